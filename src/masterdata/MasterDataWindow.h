@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/ModeWindow.h"
+
+#include <QList>
+
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class Dataset;
+}
+
+namespace ui {
+class DbComboBox;
+class DbEdit;
+class DbGrid;
+}
+
+// The common frame of the goods and company windows: one table edited through a
+// shared dataset, keyed by a code in DBEdit1, with the tool-bar buttons, the
+// data group GroupBox1, the quick find GroupBox2 and the grid DBGrid1.
+//
+// Beyond plain add/edit/save/cancel/delete it refuses a code that already
+// exists, asks again before deleting a code other records still use, and
+// reports a failed database step instead of dropping it.
+class MasterDataWindow : public ui::ModeWindow {
+    Q_OBJECT
+public:
+    // A column of another table that stores this table's code.
+    struct CodeUse {
+        QString table;
+        QString column;
+        QString what;   // what the user calls those records: "进货单"
+    };
+    struct Setup {
+        db::Dataset* dataset = nullptr;
+        QString table;          // "company"
+        QString codeField;      // "comp_code"
+        QString codeCaption;    // "公司编码": names the code in messages
+        QString findLabel;      // the label of the quick-find box
+        int position = 0;       // in the function list, for the rights
+        QList<CodeUse> uses;
+    };
+
+    QPushButton* cmd_add;
+    QPushButton* cmd_edit;
+    QPushButton* cmd_dele;
+    QPushButton* cmd_save;
+    QPushButton* cmd_canc;
+    QPushButton* cmd_exit;
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QLineEdit* Edit1;
+    QPushButton* cmd_find;
+    ui::DbGrid* DBGrid1;
+    ui::DbEdit* DBEdit1;
+
+    // How many records of other tables hold the code, and which ones ("进货单 2 条").
+    int countUses(const QString& code, QStringList* details = nullptr) const;
+
+public slots:
+    void cmd_addClick();
+    void cmd_editClick();
+    void cmd_deleClick();
+    void cmd_saveClick();
+    void cmd_cancClick();
+    void cmd_findClick();
+    void cmd_exitClick();
+    void Edit1KeyPress();
+
+protected:
+    MasterDataWindow(Setup setup, QWidget* parent);
+
+    // The tool bar: the six buttons in their order.
+    QHBoxLayout* toolBarLayout();
+    // Bound controls of GroupBox1, named as given.
+    ui::DbEdit* makeEdit(const QString& name, const QString& field);
+    ui::DbComboBox* makeCombo(const QString& name, const QString& field);
+    // Lays GroupBox1 out as label/control pairs, two to a row; a wide control takes a whole row.
+    void addField(const QString& label, QWidget* control, bool wide = false);
+    void addFieldRow(const QString& label, QLayout* controls);
+    QGridLayout* fieldGrid() const { return m_fieldGrid; }
+
+    // Reopens the dataset over the whole table in code order.
+    void openDataset(const QString& sql);
+    db::Dataset* dataset() const { return m_setup.dataset; }
+
+    void updateButtons() override;
+    void showEvent(QShowEvent* event) override;
+
+    // After a saved row is back in browse; may throw (reported as a failed save).
+    virtual void afterSave(const QString& code) { Q_UNUSED(code); }
+    // After a cancel has returned the window to browse.
+    virtual void afterCancel() {}
+
+private:
+    bool codeTaken(const QString& code) const;
+    void report(const QString& what, const std::exception& error);
+
+    Setup m_setup;
+    QString m_codeBeforeEdit;
+    QGridLayout* m_fieldGrid;
+    int m_fieldRow = 0;
+    int m_fieldColumn = 0;
+};
