@@ -1,0 +1,136 @@
+#include "accounts/VoucherFinder.h"
+
+#include "accounts/AccountsParts.h"
+#include "db/Dataset.h"
+#include "masterdata/WindowParts.h"
+#include "ui/BusyCursor.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/FieldValue.h"
+#include "ui/WindowPlacement.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using WindowParts::named;
+
+VoucherFinder::VoucherFinder(Setup setup, QWidget* parent)
+    : QDialog(parent), m_setup(std::move(setup))
+{
+    const QString& verb = m_setup.verb;
+    setWindowTitle(QStringLiteral("%1款单查询").arg(verb));
+    setFixedSize(536, 348);
+
+    auto* bar = new QHBoxLayout;
+    cmd_edit = WindowParts::addButton(bar, "cmd_edit", QStringLiteral("查询[&E]"));
+    cmd_save = WindowParts::addButton(bar, "cmd_save", QStringLiteral("选取[&S]"));
+    cmd_exit = WindowParts::addButton(bar, "cmd_exit", QStringLiteral("退出[&X]"));
+    bar->addStretch();
+
+    Edit1 = named<QLineEdit>("Edit1", this);
+    Edit1->setMaxLength(20);
+    dp1 = AccountsParts::makeDatePicker("dp1", QDate::currentDate(), this);
+    CheckBox1 = named<QCheckBox>("CheckBox1", this);
+    CheckBox1->setText(QStringLiteral("全部"));
+    CheckBox1->setChecked(true);
+    auto* numberLabel = new QLabel(QStringLiteral("%1款单号").arg(verb), this);
+    numberLabel->setBuddy(Edit1);
+    auto* dateLabel = new QLabel(QStringLiteral("%1款日期").arg(verb), this);
+    dateLabel->setBuddy(dp1);
+    auto* search = new QHBoxLayout;
+    search->addWidget(numberLabel);
+    search->addWidget(Edit1, 1);
+    search->addWidget(dateLabel);
+    search->addWidget(dp1);
+    search->addWidget(CheckBox1);
+
+    DBGrid1 = named<ui::DbGrid>("DBGrid1", this);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setRowSelect(true);
+    DBGrid1->addColumn(QStringLiteral("fei_no"), QStringLiteral("%1款单号").arg(verb), 120);
+    DBGrid1->addColumn(QStringLiteral("comp_name"), QStringLiteral("公司名称"), 170);
+    DBGrid1->addColumn(QStringLiteral("oper_name"), QStringLiteral("操作人员"), 80);
+    DBGrid1->addColumn(QStringLiteral("fei_tota"), QStringLiteral("%1款金额").arg(verb), 90);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(search);
+    layout->addWidget(DBGrid1, 1);
+
+    connect(cmd_edit, &QPushButton::clicked, this, &VoucherFinder::cmd_editClick);
+    connect(cmd_save, &QPushButton::clicked, this, &VoucherFinder::cmd_saveClick);
+    connect(cmd_exit, &QPushButton::clicked, this, &VoucherFinder::cmd_exitClick);
+    connect(Edit1, &QLineEdit::textChanged, this, &VoucherFinder::Edit1Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &VoucherFinder::CheckBox1Click);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &VoucherFinder::cmd_saveClick);
+
+    FormCreate();
+}
+
+void VoucherFinder::FormCreate()
+{
+    search(QString(), dp1->date());
+    DBGrid1->setDataset(m_setup.vouchers);
+}
+
+void VoucherFinder::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui::centreOnScreen(this);
+}
+
+void VoucherFinder::search(const QString& number, const QDate& day)
+{
+    db::Dataset* q = m_setup.vouchers;
+    try {
+        const ui::BusyCursor busy;
+        q->close();
+        if (!number.isEmpty()) {
+            q->setSql(QStringLiteral("select * from %1 where fei_no=:fei_no order by fei_date, fei_no").arg(m_setup.table));
+            q->setParameter(QStringLiteral("fei_no"), number);
+        } else {
+            // The whole day, whatever time of day a voucher carries.
+            q->setSql(QStringLiteral("select * from %1 where fei_date between :date1 and :date2 order by fei_no")
+                          .arg(m_setup.table));
+            q->setParameter(QStringLiteral("date1"), day);
+            q->setParameter(QStringLiteral("date2"), QDateTime(day, QTime(23, 59, 59)));
+        }
+        q->open();
+    } catch (const std::exception& e) {
+        ui::showError(QStringLiteral("%1款单无法查询：%2").arg(m_setup.verb, ui::errorText(e)), this);
+    }
+}
+
+void VoucherFinder::cmd_editClick()
+{
+    search(Edit1->text().trimmed(), dp1->date());
+}
+
+void VoucherFinder::cmd_saveClick()
+{
+    if (!m_setup.vouchers->isOpen() || m_setup.vouchers->isEmpty())
+        return;
+    accept();
+}
+
+void VoucherFinder::cmd_exitClick()
+{
+    reject();
+}
+
+void VoucherFinder::Edit1Change()
+{
+    if (!Edit1->text().trimmed().isEmpty())
+        CheckBox1->setChecked(false);
+}
+
+void VoucherFinder::CheckBox1Click()
+{
+    Edit1->clear();
+}
