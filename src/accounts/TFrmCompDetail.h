@@ -7,17 +7,24 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class TQcompdetail;
+
+namespace ui {
+class DbGrid;
+}
 
 // 客户往来明细: one company's movements of a period (bills, what was paid on
 // them, receipts and payments) with the balance brought forward, a running
 // balance and the closing balance, which the ageing shows for the last day.
+// The lines are the data module's CompDetailQ, so they print and export as a list.
 class TFrmCompDetail : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmCompDetail(QWidget* parent = nullptr);
+    ~TFrmCompDetail() override;
 
     QPushButton* cmd_find;
+    QPushButton* cmd_prin;
     QPushButton* cmd_exit;
     QComboBox* ComboBox1;       // company code
     QComboBox* ComboBox2;       // company name
@@ -27,9 +34,16 @@ public:
     QDateEdit* DP2;
     QLineEdit* Edit1;           // 上期结余
     QLineEdit* Edit2;           // 期末余额
-    QTableWidget* Grid1;
+    ui::DbGrid* Grid1;
 
 public slots:
     void cmd_findClick();
+    void cmd_prinClick();
     void cmd_exitClick();
+
+private:
+    // The print-out with this window's company, period and balances.
+    TQcompdetail& fillReport();
+
+    bool m_drawnUp = false;
 };
