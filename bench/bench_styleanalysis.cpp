@@ -184,7 +184,7 @@ QList<Bare> bareReports()
           "where a.bill_type='in' and b.sub_amou>0 and b.gods_code in (select gods_code from storemain where gods_amou>0) "
           "order by b.gods_code,a.bill_date desc,b.in_id desc"}},
         {"周转 by style",
-         {"select log_time,detail from oper_log where win_name='库存调整' and act_name='保存' and log_time>=:date1 "
+         {"select log_time,detail from oper_log where log_time>=:date1 and ((win_name='库存调整' and act_name='保存') or win_name='库存初始化') "
           "order by log_id",
           movesSql(styleKey.arg("m"), true), stockByStyle}},
     };

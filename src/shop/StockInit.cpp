@@ -7,6 +7,9 @@
 #include "db/Transaction.h"
 #include "shop/OperationLog.h"
 #include "shop/StockRules.h"
+#include "shop/StockSheet.h"
+
+#include <QMap>
 
 namespace StockInit {
 
@@ -35,6 +38,41 @@ QString stockTotals(db::Connection& connection)
         .arg(DataHelpers::amountText(query.doubleValue(1)), DataHelpers::amountText(query.doubleValue(2)));
 }
 
+// Each goods' quantity, over all its stock records.
+QMap<QString, double> quantities(db::Connection& connection)
+{
+    db::Statement query(connection, QStringLiteral("select gods_code,sum(gods_amou) from storemain "
+                                                   "where gods_code is not null group by gods_code"));
+    QMap<QString, double> result;
+    while (query.next())
+        result.insert(query.textValue(0), query.doubleValue(1));
+    return result;
+}
+
+// A log line per goods whose quantity moved from `before` to now, in code order:
+// what the stock's turnover takes back when it looks at an earlier day.
+QString changedLines(db::Connection& connection, const QMap<QString, double>& before)
+{
+    const QMap<QString, double> after = quantities(connection);
+    QMap<QString, double> codes = before;
+    codes.insert(after);
+    QStringList lines;
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        const double old = before.value(it.key());
+        if (const double difference = after.value(it.key()) - old; difference != 0)
+            lines << StockSheet::changeLine(it.key(), old, difference);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The change log's line of a save: the totals before and after, and what moved.
+void writeLog(db::Connection& connection, const QString& action, const QString& totalsBefore,
+              const QMap<QString, double>& quantitiesBefore)
+{
+    OperationLog::write(connection, {logWindow, action, {}, totalsBefore + QStringLiteral(" → ") + stockTotals(connection),
+                                     changedLines(connection, quantitiesBefore)});
+}
+
 } // namespace
 
 Refusal save(db::Dataset& stock, const QString& action)
@@ -44,9 +82,9 @@ Refusal save(db::Dataset& stock, const QString& action)
     db::Connection& connection = stock.connection();
     db::Transaction transaction(connection, db::Transaction::Write);
     const QString before = stockTotals(connection);
+    const QMap<QString, double> quantitiesBefore = quantities(connection);
     stock.updateBatch();
-    OperationLog::write(connection, {QStringLiteral("库存初始化"), action, {},
-                                     before + QStringLiteral(" → ") + stockTotals(connection), {}});
+    writeLog(connection, action, before, quantitiesBefore);
     transaction.commit();
     return {};
 }
@@ -56,6 +94,7 @@ bool importLines(db::Connection& connection, const QList<OpeningLine>& lines,
 {
     db::Transaction transaction(connection, db::Transaction::Write);
     const QString before = stockTotals(connection);
+    const QMap<QString, double> quantitiesBefore = quantities(connection);
     db::Statement update(connection, QStringLiteral("update storemain set gods_amou=case when :setAmount=1 "
                                                     "then :amount else gods_amou end,cost_pric=case when "
                                                     ":setCost=1 then :cost else cost_pric end where gods_code=:code"));
@@ -83,8 +122,7 @@ bool importLines(db::Connection& connection, const QList<OpeningLine>& lines,
             insert.reset();
         }
     }
-    OperationLog::write(connection, {QStringLiteral("库存初始化"), QStringLiteral("导入"), {},
-                                     before + QStringLiteral(" → ") + stockTotals(connection), {}});
+    writeLog(connection, QStringLiteral("导入"), before, quantitiesBefore);
     transaction.commit();
     if (progress)
         progress(total, total);

@@ -14,6 +14,9 @@ class Dataset;
 // be, and storing them. Window-free.
 namespace StockInit {
 
+// The caption its change-log lines carry.
+inline const QString logWindow = QStringLiteral("库存初始化");
+
 // Adds, in one transaction, a stock record with quantity and cost 0 for every goods
 // code that has none; existing records are not touched. Returns how many were added.
 int importGoods(db::Connection& connection);
@@ -31,7 +34,8 @@ Refusal firstRefusal(const db::Dataset& stock);
 // The rows the user changed whose quantity is below zero.
 QList<int> negativeChangedRows(const db::Dataset& dataset);
 // Writes the stock dataset's held changes and their line in the change log
-// (action "保存" or "删除") in one write transaction, unless a changed row is
+// (action "保存" or "删除", with a line per goods whose quantity changed) in one
+// write transaction, unless a changed row is
 // refused: then nothing is written and the refusal is returned. Throws db::Error.
 Refusal save(db::Dataset& stock, const QString& action);
 
@@ -45,7 +49,8 @@ struct OpeningLine {
     bool hasCost = true;
 };
 // Sets the lines' stock records, updating the existing record or adding one,
-// with the change log's line, in one write transaction. Returns false when the
+// with the change log's line (a line per goods whose quantity changed), in one
+// write transaction. Returns false when the
 // progress (done, total) said stop: nothing is written then. Throws db::Error.
 bool importLines(db::Connection& connection, const QList<OpeningLine>& lines,
                  const std::function<bool(int, int)>& progress = {});

@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "shop/OperationLog.h"
+#include "shop/StockInit.h"
 #include "shop/StockPosting.h"
 
 #include <QRegularExpression>
@@ -66,14 +67,6 @@ QString signedText(double value)
     return (value > 0 ? QStringLiteral("+") : QString()) + DataHelpers::amountText(value);
 }
 
-// A goods' line in the log: "code book → new（difference）". Adjustments are read back from it.
-QString changeLine(const QString& code, double before, double difference)
-{
-    return QStringLiteral("%1 %2 → %3（%4）")
-        .arg(code, DataHelpers::amountText(before), DataHelpers::amountText(before + difference),
-             signedText(difference));
-}
-
 // Moves the stock by each change, with a line per goods for the log: book → new (difference).
 QStringList apply(db::Connection& connection, const QList<Change>& changes, const Progress& progress)
 {
@@ -98,6 +91,13 @@ QStringList apply(db::Connection& connection, const QList<Change>& changes, cons
 }
 
 } // namespace
+
+QString changeLine(const QString& code, double before, double difference)
+{
+    return QStringLiteral("%1 %2 → %3（%4）")
+        .arg(code, DataHelpers::amountText(before), DataHelpers::amountText(before + difference),
+             signedText(difference));
+}
 
 QString monthStart(int year, int month)
 {
@@ -237,16 +237,18 @@ bool isStored(db::Connection& connection, const QString& saveId)
     return query.next();
 }
 
-QList<Adjustment> adjustmentsSince(db::Connection& connection, const QDate& from)
+QList<LoggedChange> loggedChangesSince(db::Connection& connection, const QDate& from)
 {
-    db::Statement read(connection, QStringLiteral("select log_time,detail from oper_log where win_name=:window "
-                                                  "and act_name=:action and log_time>=:from order by log_id"));
-    read.bind(QStringLiteral("window"), adjustmentWindow)
-        .bind(QStringLiteral("action"), OperationLog::saved)
-        .bind(QStringLiteral("from"), from);
+    db::Statement read(connection, QStringLiteral("select log_time,detail from oper_log where log_time>=:from and "
+                                                  "((win_name=:adjustment and act_name=:saved) or win_name=:opening) "
+                                                  "order by log_id"));
+    read.bind(QStringLiteral("from"), from)
+        .bind(QStringLiteral("adjustment"), adjustmentWindow)
+        .bind(QStringLiteral("saved"), OperationLog::saved)
+        .bind(QStringLiteral("opening"), StockInit::logWindow);
     // The code may hold spaces, the figures hold none.
     static const QRegularExpression changed(QStringLiteral("^(.+) \\S+ → \\S+（(\\S+)）$"));
-    QList<Adjustment> result;
+    QList<LoggedChange> result;
     while (read.next()) {
         const QDateTime time = QDateTime::fromString(read.textValue(0), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         const QStringList lines = read.textValue(1).split(QLatin1Char('\n'));

@@ -77,15 +77,21 @@ SaveResult saveCount(db::Connection& connection, const QDate& date, const QList<
 // Whether the count or adjustment of that identity is stored.
 bool isStored(db::Connection& connection, const QString& saveId);
 
-// One goods' stock moved by a saved adjustment, and when it was saved.
-struct Adjustment {
+// A goods' line in the change log of a save that moved its stock:
+// "code book → new（difference）". Stock moved outside the bills is read back from it.
+QString changeLine(const QString& code, double before, double difference);
+
+// One goods' stock moved outside the bills (an adjustment, a change to the opening
+// stock), and when it was saved.
+struct LoggedChange {
     QDateTime time;
     QString code;
     double difference = 0;
 };
-// The adjustments saved on `from` or later, goods by goods, oldest first. An
-// adjustment keeps no record but its log line, so they are read back from there.
-QList<Adjustment> adjustmentsSince(db::Connection& connection, const QDate& from);
+// The adjustments and opening-stock changes saved on `from` or later, goods by
+// goods, oldest first. They keep no record but their log lines, so they are read
+// back from there; a log line written before its goods' lines were kept adds nothing.
+QList<LoggedChange> loggedChangesSince(db::Connection& connection, const QDate& from);
 
 // The first and the day after the last day of the date's month, as stored date-times.
 QString monthStart(int year, int month);

@@ -171,9 +171,9 @@ QHash<QString, Moves> moves(db::Connection& connection, const DateRange& dates, 
     return result;
 }
 
-// Adds what counts and adjustments moved each goods' stock in the range and after
-// it: a count by what it changed, on its date; an adjustment by its difference,
-// at the moment it was saved.
+// Adds what counts, adjustments and opening-stock changes moved each goods' stock
+// in the range and after it: a count by what it changed, on its date; the others
+// by their difference, at the moment they were saved.
 void addSheetMoves(db::Connection& connection, const DateRange& dates, QHash<QString, Moves>& moved)
 {
     db::Statement read(connection,
@@ -188,9 +188,9 @@ void addSheetMoves(db::Connection& connection, const DateRange& dates, QHash<QSt
         m.movedAfter += read.doubleValue(2);
     }
     const QDateTime end = dates.to.addDays(1).startOfDay();
-    for (const StockSheet::Adjustment& adjustment : StockSheet::adjustmentsSince(connection, dates.from)) {
-        Moves& m = moved[adjustment.code];
-        (adjustment.time < end ? m.movedInRange : m.movedAfter) += adjustment.difference;
+    for (const StockSheet::LoggedChange& change : StockSheet::loggedChangesSince(connection, dates.from)) {
+        Moves& m = moved[change.code];
+        (change.time < end ? m.movedInRange : m.movedAfter) += change.difference;
     }
 }
 

@@ -1,7 +1,7 @@
 // What sells without a window: sell-through per style with returns inside and
 // outside the range, the size × colour cells, size shares, slow movers, stock
-// age first in first out, and turnover, over bills, counts and adjustments
-// saved through the shop rules.
+// age first in first out, and turnover, over bills, counts, adjustments and
+// opening-stock changes saved through the shop rules.
 #include "StyleSamples.h"
 
 #include "core/Clock.h"
@@ -9,6 +9,7 @@
 #include "shop/BillStore.h"
 #include "shop/StatisticsQuery.h"
 #include "shop/StockMovement.h"
+#include "shop/StockInit.h"
 #include "shop/StockQuery.h"
 #include "shop/StockSheet.h"
 #include "shop/StyleAnalysis.h"
@@ -38,6 +39,7 @@ private slots:
     void turnoverAndDaysOfStock();
     void turnoverTakesBackACountAfterTheRange();
     void turnoverTakesBackAdjustmentsInAndAfterTheRange();
+    void turnoverTakesBackOpeningStockChanges();
     void turnoverStockAgreesWithTheMonthMovement();
 };
 
@@ -461,6 +463,35 @@ void TestStyleAnalysis::turnoverTakesBackAdjustmentsInAndAfterTheRange()
     QCOMPARE(rows.at(1).key, QStringLiteral("B 1"));
     QCOMPARE(rows.at(1).openingValue, 4 * 2.0);
     QCOMPARE(rows.at(1).closingValue, 7 * 2.0);
+}
+
+// An opening-stock import moves the stock as an adjustment does; one that only
+// sets the cost moves nothing.
+void TestStyleAnalysis::turnoverTakesBackOpeningStockChanges()
+{
+    TestApp app;
+    db::Connection& c = app.dataModule().AdoConn;
+    addGoods(app, "A-1", "A", "红", "M");
+    addGoods(app, "B 1", {}, "白", "F");
+    save(app, BillKind::Purchase, {2026, 2, 10}, {{"A-1", 10, 10, {}}, {"B 1", 4, 2, {}}});
+    const auto opening = [&](const QDateTime& moment, const QList<StockInit::OpeningLine>& lines) {
+        Clock::setFixed(moment);
+        QVERIFY(StockInit::importLines(c, lines));
+    };
+    opening(QDateTime(QDate(2026, 3, 15), QTime(10, 0)), {{"A-1", 6.0, {}, true, false}});
+    save(app, BillKind::Sale, {2026, 3, 20}, {{"A-1", 2, 25, {}}});
+    opening(QDateTime(QDate(2026, 4, 1), QTime(0, 0)),
+            {{"A-1", 9.0, {}, true, false}, {"B 1", {}, 3.0, false, true}});
+
+    const QList<TurnoverRow> rows = turnover(c, Grouping::Style, march);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).key, QStringLiteral("A"));
+    QCOMPARE(rows.at(0).stock, 9.0);
+    QCOMPARE(rows.at(0).openingValue, 100.0);   // 10 before the import down to 6
+    QCOMPARE(rows.at(0).closingValue, 40.0);    // 6 less the sale of 2; April's 5 taken back
+    QCOMPARE(rows.at(1).key, QStringLiteral("B 1"));
+    QCOMPARE(rows.at(1).openingValue, 4 * 3.0);
+    QCOMPARE(rows.at(1).closingValue, 4 * 3.0);
 }
 
 void TestStyleAnalysis::turnoverStockAgreesWithTheMonthMovement()
