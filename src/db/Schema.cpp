@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/ServerRoles.h"
+#include "db/StockAlarmState.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -30,6 +31,9 @@ Column added(int version, Column column)
 // adjustment a log line records: a save whose answer was lost is found by it,
 // and a retry cannot store it twice.
 Column saveIdentity() { return added(6, text("save_id", 40)); }
+
+// The version that keeps each stock record's alarm state (see StockAlarmState).
+constexpr int alarmStateSince = 9;
 
 QList<Column> voucherLine()
 {
@@ -113,7 +117,8 @@ QList<Table> buildTables()
         {QStringLiteral("ingoods"), storedBillLine()},
         {QStringLiteral("outgoods"), storedBillLine()},
         {QStringLiteral("outtemp"), billLine()},
-        {QStringLiteral("storemain"), {text("gods_code", 20), dbl("gods_amou"), dbl("cost_pric")}},
+        {QStringLiteral("storemain"),
+         {text("gods_code", 20), dbl("gods_amou"), dbl("cost_pric"), added(alarmStateSince, whole("alarm_state"))}},
         {QStringLiteral("chektemp"), stockCount()},
         {QStringLiteral("storchek"), stockCount()},
         {QStringLiteral("miostemp"), movement()},
@@ -346,6 +351,11 @@ const Index indexes[] = {
     // A count's save finds each counted goods' row of the month.
     {8, "create index if not exists storchek_code on storchek(gods_code, chek_date)"},
     {7, "create index if not exists tillshift_open on tillshift(oper_code, close_time)"},
+    // A member's last sale and last return, by the card as typed on the bill.
+    {9, "create index if not exists outmain_card_key on outmain(lower(trim(card_no)), bill_type, bill_date)"},
+    {9, "create index if not exists inmain_card_key on inmain(lower(trim(card_no)), bill_type, bill_date)"},
+    // The stock alarm's few records, in code order.
+    {alarmStateSince, "create index if not exists storemain_alarm on storemain(gods_code) where alarm_state=1"},
 };
 
 // Bill and voucher numbers and goods codes, each unique in its table. A database
@@ -392,6 +402,7 @@ void Schema::create(Connection& connection)
     for (const Table& t : tables())
         engine.createTable(t);
     createIndexes(connection);
+    StockAlarmState::createTriggers(connection);
     markVersion(connection);
 }
 
@@ -498,6 +509,9 @@ void Schema::upgrade(Connection& connection)
                 connection.engine().addColumn(t.name, c);
     }
     createIndexes(connection);
+    StockAlarmState::createTriggers(connection);
+    if (from < alarmStateSince)
+        StockAlarmState::fill(connection);
     markVersion(connection);
     transaction.commit();
 }
