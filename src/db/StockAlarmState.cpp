@@ -6,18 +6,17 @@ namespace db::StockAlarmState {
 
 namespace {
 
-// 1 when a goods row of the record's code puts the record outside its limits, else 0.
+// How many goods rows of the record's code put it outside their limits.
 QString stateOf(const QString& stock)
 {
-    return QStringLiteral("case when exists (select 1 from goods g where g.gods_code=%1.gods_code and %2) "
-                          "then 1 else 0 end")
+    return QStringLiteral("(select count(*) from goods g where g.gods_code=%1.gods_code and %2)")
         .arg(stock, rule(stock, QStringLiteral("g")));
 }
 
 // Every record gets its state anew; with a condition, the records it picks.
 QString refresh(const QString& condition = {})
 {
-    const QString all = QStringLiteral("update storemain set alarm_state=") + stateOf(QStringLiteral("storemain"));
+    const QString all = QStringLiteral("update storemain set alarm_goods=") + stateOf(QStringLiteral("storemain"));
     return condition.isEmpty() ? all : all + QStringLiteral(" where ") + condition;
 }
 
@@ -43,18 +42,18 @@ void createFileTriggers(Connection& connection)
 // The server sets a stock record's state as the row is written.
 void createServerTriggers(Connection& connection)
 {
-    connection.execute(QStringLiteral("create or replace function storemain_alarm_state() returns trigger "
-                                      "language plpgsql as $$begin new.alarm_state := %1; return new; end$$")
+    connection.execute(QStringLiteral("create or replace function set_stock_alarm() returns trigger "
+                                      "language plpgsql as $$begin new.alarm_goods := %1; return new; end$$")
                            .arg(stateOf(QStringLiteral("new"))));
     connection.execute(QStringLiteral("create or replace trigger storemain_alarm before insert or update of "
-                                      "gods_code,gods_amou on storemain for each row execute function storemain_alarm_state()"));
-    connection.execute(QStringLiteral("create or replace function goods_alarm_state() returns trigger language plpgsql as "
+                                      "gods_code,gods_amou on storemain for each row execute function set_stock_alarm()"));
+    connection.execute(QStringLiteral("create or replace function refresh_stock_alarm() returns trigger language plpgsql as "
                                       "$$begin if tg_op<>'INSERT' then %1; end if; if tg_op<>'DELETE' then %2; end if; "
                                       "return null; end$$")
                            .arg(refresh(QStringLiteral("gods_code=old.gods_code")),
                                 refresh(QStringLiteral("gods_code=new.gods_code"))));
     connection.execute(QStringLiteral("create or replace trigger goods_alarm after insert or delete or update of "
-                                      "gods_code,max_amou,min_amou on goods for each row execute function goods_alarm_state()"));
+                                      "gods_code,max_amou,min_amou on goods for each row execute function refresh_stock_alarm()"));
 }
 
 } // namespace

@@ -7,10 +7,11 @@ namespace db {
 class Connection;
 
 // Whether a stock record lies outside its goods' limits, kept in
-// storemain.alarm_state (1 or 0) by the database itself on every stock write and
-// every change of a goods' code or limits, whichever program or statement writes:
-// the stock alarm then reads the few alarmed records through an index instead
-// of comparing every record with its goods.
+// storemain.alarm_goods (how many goods rows of its code it lies outside of: 1,
+// or 0 when none) by the database itself on every stock write and every change
+// of a goods' code or limits, whichever program or statement writes: the stock
+// alarm then reads the few alarmed records through an index instead of
+// comparing every record with its goods.
 namespace StockAlarmState {
 
 // The rule on a stock record and a goods row (table names or aliases): the stock

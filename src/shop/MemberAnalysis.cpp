@@ -212,8 +212,8 @@ Reminders reminders(db::Connection& connection, const QDate& today)
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     // Each member's last sale and last return, found through the card indexes
     // (the members are few, their bills many).
-    const QString lastVisit = QStringLiteral("(select max(bill_date) from %1 where lower(trim(card_no))=lower(trim(m.card_no)) "
-                                             "and bill_type=:%2)");
+    const QString lastVisit = QStringLiteral("(select max(bill_date) from %1 where card_no is not null "
+                                             "and lower(trim(card_no))=lower(trim(m.card_no)) and bill_type=:%2)");
     db::Statement read(connection, QStringLiteral("select m.card_no,m.memb_name,m.birthday,m.join_date,%1,%2 from member m "
                                                   "order by m.card_no")
                                        .arg(lastVisit.arg(QStringLiteral("outmain"), QStringLiteral("sale")),

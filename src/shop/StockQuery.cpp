@@ -44,7 +44,7 @@ void prepareStock(db::Dataset& dataset, const Filter& filter)
 QString alarmCondition()
 {
     // The stored state finds the few alarmed records through an index; the rule decides.
-    return QStringLiteral("a.alarm_state=1 and ") + db::StockAlarmState::rule(QStringLiteral("a"), QStringLiteral("b"));
+    return QStringLiteral("a.alarm_goods>0 and ") + db::StockAlarmState::rule(QStringLiteral("a"), QStringLiteral("b"));
 }
 
 void prepareAlarm(db::Dataset& dataset, const Filter& filter)

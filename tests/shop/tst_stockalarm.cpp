@@ -53,7 +53,7 @@ QStringList codes(TestApp& app, const QString& sql)
 // The stored state, the rule compared on every record, and the home page's card agree on `expected`.
 void expectAlarmed(TestApp& app, const QStringList& expected)
 {
-    QCOMPARE(codes(app, "select gods_code from storemain where alarm_state=1 order by gods_code"), expected);
+    QCOMPARE(codes(app, "select gods_code from storemain where alarm_goods>0 order by gods_code"), expected);
     QCOMPARE(codes(app, "select a.gods_code from storemain a where exists (select 1 from goods b where "
                         "b.gods_code=a.gods_code and (a.gods_amou>b.max_amou or a.gods_amou<b.min_amou)) "
                         "order by a.gods_code"),
@@ -134,6 +134,14 @@ void TestStockAlarm::stateFollowsEveryLimitAndCodeChange()
     expectAlarmed(app, {"A", "F"});
     app.exec("delete from goods where gods_code='F'");
     expectAlarmed(app, {"A"});
+
+    // An older database may hold a goods code twice: the card counts and lists
+    // each goods row the record lies outside of, as the comparison joined them.
+    app.execAsOwner("drop index goods_gods_code_unique");
+    addGoods(app, "A", 0, 1);
+    const TodayFigures::Alarm card = TodayFigures::alarm(connection(app));
+    QCOMPARE(card.count, 2);
+    QCOMPARE(card.first.size(), 2);
 }
 
 void TestStockAlarm::olderDatabaseGainsTheStateOnUpgrade()
@@ -143,7 +151,7 @@ void TestStockAlarm::olderDatabaseGainsTheStateOnUpgrade()
         // The shape before the state: no triggers, no column.
         app.execAsOwner("drop trigger storemain_alarm on storemain");
         app.execAsOwner("drop trigger goods_alarm on goods");
-        app.execAsOwner("alter table storemain drop column alarm_state");
+        app.execAsOwner("alter table storemain drop column alarm_goods");
         db::Schema::setFileVersion(app.owner(), 8);
     } else {
         makeFirstRelease(connection(app));
