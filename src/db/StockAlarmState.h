@@ -7,11 +7,12 @@ namespace db {
 class Connection;
 
 // Whether a stock record lies outside its goods' limits, kept in
-// storemain.alarm_goods (how many goods rows of its code it lies outside of: 1,
-// or 0 when none) by the database itself on every stock write and every change
-// of a goods' code or limits, whichever program or statement writes: the stock
-// alarm then reads the few alarmed records through an index instead of
-// comparing every record with its goods.
+// storemain.alarm_goods by the database itself on every stock write and every
+// change of a goods' code or limits, whichever program or statement writes: the
+// number of goods rows of the record's code whose limits it lies outside of (0
+// when none, above 1 only where an older database holds a code twice). The stock
+// alarm reads the few alarmed records through an index instead of comparing
+// every record with its goods.
 namespace StockAlarmState {
 
 // The rule on a stock record and a goods row (table names or aliases): the stock

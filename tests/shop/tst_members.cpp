@@ -56,8 +56,8 @@ QString saveFor(TestApp& app, BillKind kind, const QDate& date, const QString& c
                 const QList<StockPosting::BillLine>& lines, double taken = 0)
 {
     return StyleSamples::save(app, kind, date, lines,
-                       {{QStringLiteral("disc_tota"), taken},
-                        {QStringLiteral("card_no"), card.isEmpty() ? QVariant() : QVariant(card)}});
+                              {{QStringLiteral("disc_tota"), taken},
+                               {QStringLiteral("card_no"), card.isEmpty() ? QVariant() : QVariant(card)}});
 }
 
 // Two members' March: sizes S, M and L of style T, a sale without a card, a
