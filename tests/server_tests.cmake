@@ -6,7 +6,7 @@ set(SERVER_TESTS
   tst_mainwindow tst_todaypage tst_billkeys tst_bills tst_billscan tst_dataset tst_operlog
   tst_company tst_employee tst_goods tst_import tst_power tst_settings tst_windowrules tst_labels
   tst_reportengine tst_reportlayouts tst_reportpreview tst_barcodes tst_operationlog tst_receivables
-  tst_sheetimport tst_stockposting tst_stylegrid tst_listing tst_ranking tst_statisticsquery
+  tst_sheetimport tst_stockposting tst_stockalarm tst_stylegrid tst_listing tst_ranking tst_statisticsquery
   tst_datasetmodel tst_datawidgets tst_stylegriddialog tst_windowplacement tst_pickers tst_scanbar tst_mios tst_stockmovement
   tst_stocksheet tst_storchk tst_storequery tst_storini tst_saveidentity tst_billrules tst_till tst_tillwindow
   tst_deletionlog tst_styleanalysis tst_analysiswindows tst_members tst_markdowns tst_member tst_memberreports

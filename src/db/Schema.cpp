@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/ServerRoles.h"
+#include "db/StockAlarmState.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -30,6 +31,9 @@ Column added(int version, Column column)
 // adjustment a log line records: a save whose answer was lost is found by it,
 // and a retry cannot store it twice.
 Column saveIdentity() { return added(6, text("save_id", 40)); }
+
+// The version that keeps each stock record's alarm state (see StockAlarmState).
+constexpr int alarmStateSince = 9;
 
 QList<Column> voucherLine()
 {
@@ -113,7 +117,8 @@ QList<Table> buildTables()
         {QStringLiteral("ingoods"), storedBillLine()},
         {QStringLiteral("outgoods"), storedBillLine()},
         {QStringLiteral("outtemp"), billLine()},
-        {QStringLiteral("storemain"), {text("gods_code", 20), dbl("gods_amou"), dbl("cost_pric")}},
+        {QStringLiteral("storemain"),
+         {text("gods_code", 20), dbl("gods_amou"), dbl("cost_pric"), added(alarmStateSince, whole("alarm_goods"))}},
         {QStringLiteral("chektemp"), stockCount()},
         {QStringLiteral("storchek"), stockCount()},
         {QStringLiteral("miostemp"), movement()},
@@ -293,12 +298,10 @@ const Index indexes[] = {
     {1, "create index if not exists inmain_bill on inmain(bill_no)"},
     {1, "create index if not exists inmain_date on inmain(bill_date)"},
     {1, "create index if not exists outmain_bill on outmain(bill_no)"},
-    {1, "create index if not exists outmain_date on outmain(bill_date)"},
     // A company's bills of a period: settlements and statements of account.
     {1, "create index if not exists inmain_comp on inmain(comp_code, bill_date)"},
     {1, "create index if not exists outmain_comp on outmain(comp_code, bill_date)"},
     {1, "create index if not exists ingoods_bill on ingoods(bill_no)"},
-    {1, "create index if not exists outgoods_bill on outgoods(bill_no)"},
     {1, "create index if not exists storemain_code on storemain(gods_code)"},
     {1, "create index if not exists storchek_date on storchek(chek_date)"},
     {2, "create index if not exists oper_log_time on oper_log(log_time)"},
@@ -346,6 +349,17 @@ const Index indexes[] = {
     // A count's save finds each counted goods' row of the month.
     {8, "create index if not exists storchek_code on storchek(gods_code, chek_date)"},
     {7, "create index if not exists tillshift_open on tillshift(oper_code, close_time)"},
+    // A member's last sale and last return, by the card as typed on the bill.
+    {9, "create index if not exists outmain_card_key on outmain(lower(trim(card_no)), bill_type, bill_date) "
+        "where card_no is not null"},
+    {9, "create index if not exists inmain_card_key on inmain(lower(trim(card_no)), bill_type, bill_date) "
+        "where card_no is not null"},
+    // The stock alarm's few records in code order, with what the count sums.
+    {alarmStateSince, "create index if not exists storemain_alarm on storemain(gods_code, alarm_goods) where alarm_goods>0"},
+    // The sales of a range of days as the statistics and the home page sum them,
+    // read from the indexes alone: bills by date, lines by bill.
+    {9, "create index if not exists outmain_day on outmain(bill_date, bill_type, bill_no)"},
+    {9, "create index if not exists outgoods_sums on outgoods(bill_no, gods_code, sub_amou, unit_pric)"},
 };
 
 // Bill and voucher numbers and goods codes, each unique in its table. A database
@@ -366,10 +380,15 @@ QString uniqueIndexName(const UniqueNumber& unique)
     return QStringLiteral("%1_%2_unique").arg(QString::fromLatin1(unique.table), QString::fromLatin1(unique.column));
 }
 
+// Indexes that a later one above begins with, dropped where a database has them.
+const char* const retiredIndexes[] = {"outmain_date", "outgoods_bill"};
+
 void createIndexes(Connection& connection)
 {
     for (const Index& index : indexes)
         connection.execute(QString::fromLatin1(index.sql));
+    for (const char* name : retiredIndexes)
+        connection.execute(QStringLiteral("drop index if exists %1").arg(QString::fromLatin1(name)));
     Schema::makeUniqueNumbers(connection);
 }
 
@@ -392,6 +411,7 @@ void Schema::create(Connection& connection)
     for (const Table& t : tables())
         engine.createTable(t);
     createIndexes(connection);
+    StockAlarmState::createTriggers(connection);
     markVersion(connection);
 }
 
@@ -498,6 +518,9 @@ void Schema::upgrade(Connection& connection)
                 connection.engine().addColumn(t.name, c);
     }
     createIndexes(connection);
+    StockAlarmState::createTriggers(connection);
+    if (from < alarmStateSince)
+        StockAlarmState::fill(connection);
     markVersion(connection);
     transaction.commit();
 }

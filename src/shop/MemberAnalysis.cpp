@@ -210,15 +210,14 @@ QList<RankRow> ranking(db::Connection& connection, const DateRange& dates)
 Reminders reminders(db::Connection& connection, const QDate& today)
 {
     const QDate monday = today.addDays(1 - today.dayOfWeek());
-    const QString visits = QStringLiteral("select card_no, max(bill_date) as last_date from %1 where bill_type=:%2 "
-                                          "and card_no is not null group by card_no");
-    db::Statement read(connection,
-                       QStringLiteral("select m.card_no,m.memb_name,m.birthday,m.join_date,max(v.last_date) from member m"
-                                      " left join (")
-                           + visits.arg(QStringLiteral("outmain"), QStringLiteral("sale")) + QStringLiteral(" union all ")
-                           + visits.arg(QStringLiteral("inmain"), QStringLiteral("customerreturn"))
-                           + QStringLiteral(") v on lower(trim(v.card_no))=lower(trim(m.card_no))"
-                                            " group by m.card_no,m.memb_name,m.birthday,m.join_date order by m.card_no"));
+    // Each member's last sale and last return, found through the card indexes
+    // (the members are few, their bills many).
+    const QString lastVisit = QStringLiteral("(select max(bill_date) from %1 where card_no is not null "
+                                             "and lower(trim(card_no))=lower(trim(m.card_no)) and bill_type=:%2)");
+    db::Statement read(connection, QStringLiteral("select m.card_no,m.memb_name,m.birthday,m.join_date,%1,%2 from member m "
+                                                  "order by m.card_no")
+                                       .arg(lastVisit.arg(QStringLiteral("outmain"), QStringLiteral("sale")),
+                                            lastVisit.arg(QStringLiteral("inmain"), QStringLiteral("customerreturn"))));
     read.bind(QStringLiteral("sale"), BillStore::info(BillKind::Sale).billType);
     read.bind(QStringLiteral("customerreturn"), BillStore::info(BillKind::CustomerReturn).billType);
     Reminders result;
@@ -234,7 +233,7 @@ Reminders reminders(db::Connection& connection, const QDate& today)
                     result.birthdays.append({card, name, day});
             }
         }
-        const QDate lastVisit = dayOf(read, 4);
+        const QDate lastVisit = std::max(dayOf(read, 4), dayOf(read, 5));
         const QDate seen = lastVisit.isValid() ? lastVisit : dayOf(read, 3);
         if (seen.isValid() && seen.daysTo(today) >= idleDays)
             result.idle.append({card, name, seen});

@@ -1,6 +1,7 @@
 #include "shop/StockQuery.h"
 
 #include "db/Dataset.h"
+#include "db/StockAlarmState.h"
 
 #include <QStringList>
 
@@ -42,8 +43,8 @@ void prepareStock(db::Dataset& dataset, const Filter& filter)
 
 QString alarmCondition()
 {
-    // A missing goods row or an empty limit compares as unknown and so never alarms.
-    return QStringLiteral("(a.gods_amou>b.max_amou or a.gods_amou<b.min_amou)");
+    // The stored state finds the few alarmed records through an index; the rule decides.
+    return QStringLiteral("a.alarm_goods>0 and ") + db::StockAlarmState::rule(QStringLiteral("a"), QStringLiteral("b"));
 }
 
 void prepareAlarm(db::Dataset& dataset, const Filter& filter)

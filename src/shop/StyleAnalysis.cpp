@@ -20,6 +20,9 @@ namespace {
 
 using StockPosting::BillKind;
 
+// Stock older than this is old: the last age bucket and the home page's card.
+constexpr int oldStockDays = 180;
+
 struct GoodsInfo {
     QString style, brand, category, kind, color, size, season;
 };
@@ -520,7 +523,7 @@ AgeBucket ageBucket(int days)
         return AgeBucket::UpTo30;
     if (days <= 90)
         return AgeBucket::UpTo90;
-    if (days <= 180)
+    if (days <= oldStockDays)
         return AgeBucket::UpTo180;
     return AgeBucket::Over180;
 }
@@ -576,10 +579,23 @@ QList<AgeRow> stockAge(db::Connection& connection, std::optional<Grouping> group
 
 double oldStockValue(db::Connection& connection, const QDate& today)
 {
-    double sum = 0;
-    for (const AgeRow& row : stockAge(connection, std::nullopt, today))
-        sum += row.value[int(AgeBucket::Over180)];
-    return sum;
+    // stockAge's laying summed in one statement: a goods' stock beyond what came in
+    // over the last 180 days lies on its older purchases, as far as they reach.
+    // Only goods with older purchases can hold old stock, so their purchases lead
+    // and find the stock records by code; codes match as spelled, as stockAge's do.
+    db::Statement read(connection, QStringLiteral(
+        "select sum(case when q-recent<=0 then 0 when q-recent<old then (q-recent)*v/q else old*v/q end) from ("
+        "select p.old,p.recent,sum(s.gods_amou) as q,sum(s.gods_amou*s.cost_pric) as v from ("
+        "select b.gods_code||'' as code,sum(case when a.bill_date<:cutoff then b.sub_amou else 0 end) as old,"
+        "sum(case when a.bill_date>=:cutoff then b.sub_amou else 0 end) as recent"
+        " from inmain a inner join ingoods b on a.bill_no=b.bill_no where a.bill_type=:type and b.sub_amou>0"
+        " group by b.gods_code||'') p"
+        " inner join storemain s on s.gods_code=p.code and s.gods_code||''=p.code"
+        " where p.old>0 and trim(s.gods_code)<>'' group by p.code,p.old,p.recent) g where q>0"));
+    // Old: bought before the day oldStockDays days ago.
+    read.bind(QStringLiteral("cutoff"), today.addDays(-oldStockDays));
+    read.bind(QStringLiteral("type"), billType(BillKind::Purchase));
+    return read.next() ? read.doubleValue(0) : 0;
 }
 
 QList<TurnoverRow> turnover(db::Connection& connection, Grouping grouping, const DateRange& dates)

@@ -45,11 +45,14 @@ Sales sales(db::Connection& connection, const QDate& day)
 
 Alarm alarm(db::Connection& connection)
 {
-    const QString rule = QStringLiteral(" from storemain a inner join goods b on b.gods_code=a.gods_code where ")
-                         + StockQuery::alarmCondition() + QStringLiteral(" and trim(a.gods_code)<>''");
-    db::Statement query(connection, QStringLiteral("select a.gods_code,b.gods_name,a.gods_amou,(select count(*)%1)%1 "
+    // The count sums the stored state (a record's goods rows past their limits,
+    // as the join below counts them) from its index alone.
+    db::Statement query(connection, QStringLiteral("select a.gods_code,b.gods_name,a.gods_amou,"
+                                                   "(select sum(c.alarm_goods) from storemain c where c.alarm_goods>0 "
+                                                   "and trim(c.gods_code)<>'') from storemain a inner join goods b "
+                                                   "on b.gods_code=a.gods_code where %1 and trim(a.gods_code)<>'' "
                                                    "order by a.gods_code limit 5")
-                                        .arg(rule));
+                                        .arg(StockQuery::alarmCondition()));
     Alarm result;
     while (query.next()) {
         result.count = int(query.intValue(3));

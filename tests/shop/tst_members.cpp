@@ -33,6 +33,7 @@ private slots:
     void rankingByWhatMembersSpent();
     void birthdaysThisWeekAndIdleMembers();
     void bornOnTheTwentyNinthOfFebruary();
+    void lastVisitFoundByTheCardAsTypedOnBills();
 };
 
 namespace {
@@ -50,13 +51,13 @@ void addMember(TestApp& app, const QString& card, const QString& name, const QSt
              {card, name, mobile.isEmpty() ? QVariant() : QVariant(mobile), birthday, joined});
 }
 
-// A bill for a card, with what the till took off its total.
-void saveFor(TestApp& app, BillKind kind, const QDate& date, const QString& card,
-             const QList<StockPosting::BillLine>& lines, double taken = 0)
+// A bill for a card, with what the till took off its total; returns its number.
+QString saveFor(TestApp& app, BillKind kind, const QDate& date, const QString& card,
+                const QList<StockPosting::BillLine>& lines, double taken = 0)
 {
-    StyleSamples::save(app, kind, date, lines,
-                       {{QStringLiteral("disc_tota"), taken},
-                        {QStringLiteral("card_no"), card.isEmpty() ? QVariant() : QVariant(card)}});
+    return StyleSamples::save(app, kind, date, lines,
+                              {{QStringLiteral("disc_tota"), taken},
+                               {QStringLiteral("card_no"), card.isEmpty() ? QVariant() : QVariant(card)}});
 }
 
 // Two members' March: sizes S, M and L of style T, a sale without a card, a
@@ -281,6 +282,29 @@ void TestMembers::bornOnTheTwentyNinthOfFebruary()
     QCOMPARE(MemberAnalysis::reminders(connection(app), QDate(2027, 2, 24)).birthdays.value(0).date, QDate(2027, 2, 28));
     QVERIFY(MemberAnalysis::reminders(connection(app), QDate(2027, 3, 1)).birthdays.isEmpty());
     QCOMPARE(MemberAnalysis::reminders(connection(app), QDate(2028, 3, 1)).birthdays.value(0).date, QDate(2028, 2, 29));
+}
+
+// Bills carry the card as it was typed or scanned, in another case or with
+// spaces: each still counts for its member, a return as much as a sale.
+void TestMembers::lastVisitFoundByTheCardAsTypedOnBills()
+{
+    TestApp app;
+    addGoods(app, "T-B-S", "T", "黑", "S");
+    StyleSamples::save(app, BillKind::Purchase, {2025, 10, 1}, {{"T-B-S", 20, 30, {}}});
+    addMember(app, "M006", "孙八", {}, {}, QDate(2025, 1, 1));
+    addMember(app, "M007", "周九", {}, {}, QDate(2025, 1, 1));
+    saveFor(app, BillKind::Sale, {2025, 12, 1}, "m006", {{"T-B-S", 2, 50, {}}});
+    const QString returned = saveFor(app, BillKind::CustomerReturn, {2025, 12, 20}, "M006", {{"T-B-S", 1, 50, {}}});
+    app.exec("update inmain set card_no=' m006 ' where bill_no=:p1", {returned});
+    saveFor(app, BillKind::Sale, {2025, 11, 1}, "M007", {{"T-B-S", 1, 50, {}}});
+    const QString sold = saveFor(app, BillKind::Sale, {2026, 3, 1}, "M007", {{"T-B-S", 1, 50, {}}});
+    app.exec("update outmain set card_no='m007  ' where bill_no=:p1", {sold});
+
+    // Today is 31 March: M006 last came with the return 101 days ago; M007 a month ago.
+    const MemberAnalysis::Reminders r = MemberAnalysis::reminders(connection(app), Clock::today());
+    QCOMPARE(r.idle.size(), 1);
+    QCOMPARE(r.idle[0].cardNo, QStringLiteral("M006"));
+    QCOMPARE(r.idle[0].date, QDate(2025, 12, 20));
 }
 
 QTEST_MAIN(TestMembers)

@@ -35,6 +35,7 @@ private slots:
     void ageBuckets_data();
     void ageBuckets();
     void stockAgeLaysStockOnTheNewestPurchases();
+    void oldStockValueIsTheAgeingsLastBucket();
     void slowMoversHaveNoSaleInTheirDays();
     void turnoverAndDaysOfStock();
     void turnoverTakesBackACountAfterTheRange();
@@ -355,6 +356,42 @@ void TestStyleAnalysis::stockAgeLaysStockOnTheNewestPurchases()
     QCOMPARE(styles.at(0).totalQuantity(), 15.0);
     QCOMPARE(styles.at(1).key, QStringLiteral("C-1"));
     QCOMPARE(oldStockValue(c, today), 3 * cost);
+}
+
+// The home page's card sums what the stock ageing puts over 180 days, however
+// the stock lies on the purchases.
+void TestStyleAnalysis::oldStockValueIsTheAgeingsLastBucket()
+{
+    TestApp app;
+    db::Connection& c = app.dataModule().AdoConn;
+    const QDate today(2026, 12, 1);
+    for (const char* code : {"O-1", "O-2", "O-3", "O-4", "O-5"})
+        addGoods(app, code, {}, "红", "M");
+    // Opening stock beyond every purchase: the old purchase is covered whole.
+    app.exec("insert into storemain(gods_code,gods_amou,cost_pric) values('O-1',8,5)");
+    save(app, BillKind::Purchase, today.addDays(-200), {{"O-1", 3, 10, {}}});
+    save(app, BillKind::Purchase, today.addDays(-10), {{"O-1", 2, 12, {}}});
+    // Bought 181 days ago is old, 180 days ago is not.
+    save(app, BillKind::Purchase, today.addDays(-181), {{"O-2", 4, 10, {}}});
+    save(app, BillKind::Purchase, today.addDays(-180), {{"O-2", 5, 11, {}}});
+    // A purchase dated after today is the newest: of 3 left, 2 lie on it and 1 on the old one.
+    save(app, BillKind::Purchase, today.addDays(-300), {{"O-3", 6, 9, {}}});
+    save(app, BillKind::Purchase, today.addDays(5), {{"O-3", 2, 9, {}}});
+    save(app, BillKind::Sale, today.addDays(-1), {{"O-3", 5, 20, {}}});
+    // Sold out, then oversold: nothing is old.
+    save(app, BillKind::Purchase, today.addDays(-400), {{"O-4", 5, 9, {}}});
+    save(app, BillKind::Sale, today.addDays(-1), {{"O-4", 6, 20, {}}});
+    // Two stock records of one goods count together.
+    save(app, BillKind::Purchase, today.addDays(-200), {{"O-5", 4, 10, {}}});
+    app.exec("insert into storemain(gods_code,gods_amou,cost_pric) values('O-5',2,1)");
+
+    double pieces = 0, value = 0;
+    for (const AgeRow& row : stockAge(c, std::nullopt, today)) {
+        pieces += row.quantity[int(AgeBucket::Over180)];
+        value += row.value[int(AgeBucket::Over180)];
+    }
+    QCOMPARE(pieces, 3.0 + 4 + 1 + 4);
+    QCOMPARE(oldStockValue(c, today), value);
 }
 
 void TestStyleAnalysis::slowMoversHaveNoSaleInTheirDays()

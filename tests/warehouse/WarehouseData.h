@@ -43,12 +43,13 @@ inline void addBillLine(TestApp& app, bool in, const QString& billNo, const QDat
              {billNo, code, amount});
 }
 
-// Makes the Nth update of storemain fail, as a broken disk or a constraint would.
+// Makes the Nth update of a stock figure fail, as a broken disk or a constraint
+// would (the database's own update of a record's alarm state does not count).
 inline void failStockUpdateAt(TestApp& app, int n)
 {
     app.exec("create temp table if not exists update_hits(n integer)");
     app.exec("delete from update_hits");
-    app.refuse("fail_stock_update", "update", "storemain", QString("(select count(*) from update_hits)>=%1").arg(n),
+    app.refuse("fail_stock_update", "update of gods_amou", "storemain", QString("(select count(*) from update_hits)>=%1").arg(n),
                "disk full", "insert into update_hits values(1)");
 }
 
