@@ -80,6 +80,11 @@ public:
     // The connection's own working copy of a table, hiding the shared one.
     virtual void createWorkingTable(const Table& table) = 0;
     virtual void addColumn(const QString& table, const Column& column) = 0;
+    // Makes, where missing, the trigger `name` that runs `statement` after each row
+    // `event` ("insert", "update of a,b", "delete") touches in `table`; the statement
+    // sees the row as old.x and new.x.
+    virtual void createTrigger(const QString& name, const QString& event, const QString& table,
+                               const QString& statement) = 0;
 };
 
 // A column as the engine declares it in a table.

@@ -471,6 +471,16 @@ public:
         execute(QStringLiteral("alter table %1 add column %2").arg(table, columnDefinition(column, true)));
     }
 
+    // The server's trigger runs a function of its own, named after it.
+    void createTrigger(const QString& name, const QString& event, const QString& table, const QString& statement) override
+    {
+        execute(QStringLiteral("create or replace function %1_run() returns trigger language plpgsql as "
+                               "$$begin %2; return null; end$$")
+                    .arg(name, statement));
+        execute(QStringLiteral("create or replace trigger %1 after %2 on %3 for each row execute function %1_run()")
+                    .arg(name, event, table));
+    }
+
     QString tableName(Oid table)
     {
         if (table == InvalidOid)

@@ -307,6 +307,11 @@ public:
         execute(QStringLiteral("alter table %1 add column %2").arg(table, columnDefinition(column, false)));
     }
 
+    void createTrigger(const QString& name, const QString& event, const QString& table, const QString& statement) override
+    {
+        execute(QStringLiteral("create trigger if not exists %1 after %2 on %3 begin %4; end").arg(name, event, table, statement));
+    }
+
 private:
     // decimal(18,0): a fractional value is rounded half away from zero when stored.
     void roundWholeAmounts(const Table& table, bool temporary)

@@ -1,6 +1,7 @@
 #include "db/StockAlarmState.h"
 
 #include "db/Connection.h"
+#include "db/Engine.h"
 
 namespace db::StockAlarmState {
 
@@ -20,42 +21,6 @@ QString refresh(const QString& condition = {})
     return condition.isEmpty() ? all : all + QStringLiteral(" where ") + condition;
 }
 
-// The file's engine cannot change a row before it is written: it sets the state
-// just after. Limits changed refresh the records of the old and the new code.
-void createFileTriggers(Connection& connection)
-{
-    const QString trigger = QStringLiteral("create trigger if not exists %1 after %2 on %3 begin %4; end");
-    const QString ownRow = QStringLiteral("rowid=new.rowid");
-    connection.execute(trigger.arg(QStringLiteral("storemain_alarm_insert"), QStringLiteral("insert"),
-                                   QStringLiteral("storemain"), refresh(ownRow)));
-    connection.execute(trigger.arg(QStringLiteral("storemain_alarm_update"), QStringLiteral("update of gods_code,gods_amou"),
-                                   QStringLiteral("storemain"), refresh(ownRow)));
-    connection.execute(trigger.arg(QStringLiteral("goods_alarm_insert"), QStringLiteral("insert"), QStringLiteral("goods"),
-                                   refresh(QStringLiteral("gods_code=new.gods_code"))));
-    connection.execute(trigger.arg(QStringLiteral("goods_alarm_update"), QStringLiteral("update of gods_code,max_amou,min_amou"),
-                                   QStringLiteral("goods"),
-                                   refresh(QStringLiteral("gods_code=old.gods_code or gods_code=new.gods_code"))));
-    connection.execute(trigger.arg(QStringLiteral("goods_alarm_delete"), QStringLiteral("delete"), QStringLiteral("goods"),
-                                   refresh(QStringLiteral("gods_code=old.gods_code"))));
-}
-
-// The server sets a stock record's state as the row is written.
-void createServerTriggers(Connection& connection)
-{
-    connection.execute(QStringLiteral("create or replace function set_stock_alarm() returns trigger "
-                                      "language plpgsql as $$begin new.alarm_goods := %1; return new; end$$")
-                           .arg(stateOf(QStringLiteral("new"))));
-    connection.execute(QStringLiteral("create or replace trigger storemain_alarm before insert or update of "
-                                      "gods_code,gods_amou on storemain for each row execute function set_stock_alarm()"));
-    connection.execute(QStringLiteral("create or replace function refresh_stock_alarm() returns trigger language plpgsql as "
-                                      "$$begin if tg_op<>'INSERT' then %1; end if; if tg_op<>'DELETE' then %2; end if; "
-                                      "return null; end$$")
-                           .arg(refresh(QStringLiteral("gods_code=old.gods_code")),
-                                refresh(QStringLiteral("gods_code=new.gods_code"))));
-    connection.execute(QStringLiteral("create or replace trigger goods_alarm after insert or delete or update of "
-                                      "gods_code,max_amou,min_amou on goods for each row execute function refresh_stock_alarm()"));
-}
-
 } // namespace
 
 QString rule(const QString& stock, const QString& goods)
@@ -66,10 +31,20 @@ QString rule(const QString& stock, const QString& goods)
 
 void createTriggers(Connection& connection)
 {
-    if (connection.isServer())
-        createServerTriggers(connection);
-    else
-        createFileTriggers(connection);
+    // A trigger's own update sets only alarm_goods, so it never sets one off again.
+    Engine& engine = connection.engine();
+    const QString stock = QStringLiteral("storemain");
+    const QString goods = QStringLiteral("goods");
+    engine.createTrigger(QStringLiteral("storemain_alarm_insert"), QStringLiteral("insert"), stock,
+                         refresh(QStringLiteral("gods_code=new.gods_code")));
+    engine.createTrigger(QStringLiteral("storemain_alarm_update"), QStringLiteral("update of gods_code,gods_amou"), stock,
+                         refresh(QStringLiteral("gods_code=new.gods_code")));
+    engine.createTrigger(QStringLiteral("goods_alarm_insert"), QStringLiteral("insert"), goods,
+                         refresh(QStringLiteral("gods_code=new.gods_code")));
+    engine.createTrigger(QStringLiteral("goods_alarm_update"), QStringLiteral("update of gods_code,max_amou,min_amou"),
+                         goods, refresh(QStringLiteral("gods_code=old.gods_code or gods_code=new.gods_code")));
+    engine.createTrigger(QStringLiteral("goods_alarm_delete"), QStringLiteral("delete"), goods,
+                         refresh(QStringLiteral("gods_code=old.gods_code")));
 }
 
 void fill(Connection& connection)

@@ -149,8 +149,10 @@ void TestStockAlarm::olderDatabaseGainsTheStateOnUpgrade()
     TestApp app;
     if (TestApp::onServer()) {
         // The shape before the state: no triggers, no column.
-        app.execAsOwner("drop trigger storemain_alarm on storemain");
-        app.execAsOwner("drop trigger goods_alarm on goods");
+        for (const char* trigger : {"storemain_alarm_insert", "storemain_alarm_update"})
+            app.execAsOwner(QStringLiteral("drop trigger %1 on storemain").arg(trigger));
+        for (const char* trigger : {"goods_alarm_insert", "goods_alarm_update", "goods_alarm_delete"})
+            app.execAsOwner(QStringLiteral("drop trigger %1 on goods").arg(trigger));
         app.execAsOwner("alter table storemain drop column alarm_goods");
         db::Schema::setFileVersion(app.owner(), 8);
     } else {
