@@ -266,7 +266,7 @@ void TestStyleGridDialog::generationDialogPreviewsAndRefuses()
         d->colorList->item(1)->setCheckState(Qt::Checked);   // 白, after 黑 in the list
         d->showPreview();
         QCOMPARE(d->preview->rowCount(), 0);
-        d->cmd_makeClick();
+        d->onGenerate();
         QCOMPARE(m_app->dialogs().lastMessage(), QStringLiteral("请至少选择一个尺码"));
         for (int row = 0; row < 3; ++row)
             d->sizeList->item(row)->setCheckState(Qt::Checked);
@@ -277,10 +277,10 @@ void TestStyleGridDialog::generationDialogPreviewsAndRefuses()
         QCOMPARE(d->preview->item(1, 4)->text(), QStringLiteral("新增"));
         QCOMPARE(d->preview->item(0, 4)->text(), QStringLiteral("已存在，跳过"));
         d->priceInEdit->setText("1e3");
-        d->cmd_makeClick();
+        d->onGenerate();
         QCOMPARE(m_app->dialogs().lastMessage(), QStringLiteral("“1e3”不是有效的数值"));
         d->priceInEdit->setText("45");
-        d->cmd_makeClick();
+        d->onGenerate();
     };
     m_app->dialogs().onExec = [drive](QDialog* dialog) {
         auto* d = qobject_cast<StyleGenerationDialog*>(dialog);
