@@ -131,7 +131,7 @@ void TestStyleGridDialog::purchaseTypedThroughTheGrid()
     TFrmIn w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     w.linesGrid->setFocus(Qt::TabFocusReason);
     type("X1");
     key(Qt::Key_Return);
@@ -201,7 +201,7 @@ void TestStyleGridDialog::purchaseTypedThroughTheGrid()
     });
     QTest::keyClick(w.linesGrid, Qt::Key_F7);
     QCOMPARE(codesOn(w.lines()), (QStringList{"X1=2", "T01-B-1=3", "T01-W-1=2", "T01-W-3=5"}));
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(m_app->scalar("select count(*) from ingoods").toInt(), 4);
 }
 
