@@ -94,7 +94,7 @@ TodayPage::TodayPage(QWidget* parent)
     m_cards[1].className = QStringLiteral("TFrmAlarm");
     m_cards[1].prepare = [](QDialog* dialog) {
         if (auto* window = qobject_cast<TFrmAlarm*>(dialog); window && window->cmd_find->isEnabled())
-            window->cmd_findClick();
+            window->onFind();
     };
     m_cards[1].position = Function::StockAlarm;
     m_cards[2].className = QStringLiteral("TFrmGathAge");

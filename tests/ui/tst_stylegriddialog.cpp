@@ -212,7 +212,7 @@ void TestStyleGridDialog::countAndStockQueryByStyle()
     showWindow(w);
     QApplication::setActiveWindow(&w);
     w.monthEdit->setDate(QDate(2026, 11, 30));
-    w.cmd_editClick();
+    w.onEdit();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     w.codeEdit->setText("T01");
     // Only goods with stock records are on the sheet, so only they take a count.
@@ -236,7 +236,7 @@ void TestStyleGridDialog::countAndStockQueryByStyle()
     QCOMPARE(counted("T01-W-1"), 5.0);
     QCOMPARE(counted("T01-B-3"), 0.0);
     QCOMPARE(counted("X1"), 1.0);
-    w.cmd_cancClick();
+    w.onCancel();
 
     TFrmStore store;
     showWindow(store);
