@@ -54,19 +54,19 @@ SettlementWindow::SettlementWindow(Setup setup, QWidget* parent)
     setFixedSize(792, 573);
     buildLayout();
 
-    connect(cmd_add, &QPushButton::clicked, this, &SettlementWindow::cmd_addClick);
-    connect(cmd_calc, &QPushButton::clicked, this, &SettlementWindow::cmd_calcClick);
-    connect(cmd_save, &QPushButton::clicked, this, &SettlementWindow::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &SettlementWindow::cmd_cancClick);
-    connect(cmd_find, &QPushButton::clicked, this, &SettlementWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &SettlementWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &SettlementWindow::cmd_exitClick);
+    connect(cmd_add, &QPushButton::clicked, this, &SettlementWindow::onAdd);
+    connect(cmd_calc, &QPushButton::clicked, this, &SettlementWindow::onNewVoucher);
+    connect(cmd_save, &QPushButton::clicked, this, &SettlementWindow::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &SettlementWindow::onCancel);
+    connect(cmd_find, &QPushButton::clicked, this, &SettlementWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &SettlementWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &SettlementWindow::onExit);
     connect(amountEdit, &QLineEdit::textChanged, this, &SettlementWindow::showNewBalance);
     connect(billNoEdit, &QLineEdit::textChanged, this, &SettlementWindow::clearCompany);
     connect(companyCodeBox, &QComboBox::editTextChanged, this, &SettlementWindow::showCompanyName);
     connect(companyNameBox, &QComboBox::editTextChanged, this, &SettlementWindow::showCompanyCode);
 
-    FormCreate();
+    loadData();
 }
 
 void SettlementWindow::buildLayout()
@@ -190,7 +190,7 @@ void SettlementWindow::buildLayout()
     layout->addWidget(billGrid, 1);
 }
 
-void SettlementWindow::FormCreate()
+void SettlementWindow::loadData()
 {
     DataHelpers::adjustComboBoxes(this);
     FillLists();
@@ -263,7 +263,7 @@ void SettlementWindow::drawUp()
     previousBalanceEdit->setText(generalNumber(Settlement::credit(dataModule().AdoConn, m_filter.compCode)));
 }
 
-void SettlementWindow::cmd_addClick()
+void SettlementWindow::onAdd()
 {
     const QString code = companyCodeBox->currentText();
     const QString name = companyNameBox->currentText();
@@ -298,7 +298,7 @@ void SettlementWindow::cmd_addClick()
     newBalanceEdit->setText(totalOwingEdit->text());
 }
 
-void SettlementWindow::cmd_calcClick()
+void SettlementWindow::onNewVoucher()
 {
     bool ok = false;
     if (!m_canTakeMoney || !hasRight(Right::Edit, m_setup.position) || !(AccountsParts::amountOf(totalOwingEdit, &ok) > 0) || !ok)
@@ -324,7 +324,7 @@ void SettlementWindow::showNewBalance()
         newBalanceEdit->setText(amountText(Settlement::newBalance(amount, credit, owing)));
 }
 
-void SettlementWindow::cmd_saveClick()
+void SettlementWindow::onSave()
 {
     if (!isEditing())
         return;
@@ -383,12 +383,12 @@ void SettlementWindow::cmd_saveClick()
     }
 }
 
-void SettlementWindow::cmd_cancClick()
+void SettlementWindow::onCancel()
 {
     setMode(Mode::Browsing);
 }
 
-void SettlementWindow::cmd_findClick()
+void SettlementWindow::onFind()
 {
     const std::unique_ptr<QDialog> finder(m_setup.makeFinder(this));
     if (ui::dialogs().exec(finder.get()) != QDialog::Accepted)
@@ -432,7 +432,7 @@ void SettlementWindow::showVoucher(const db::Dataset& v)
     remarkEdit->setText(text("re_mark"));
 }
 
-void SettlementWindow::cmd_prinClick()
+void SettlementWindow::onPrint()
 {
     // Nothing drawn up or found yet: nothing to print.
     if (!m_printable)
@@ -455,7 +455,7 @@ void SettlementWindow::cmd_prinClick()
     }
 }
 
-void SettlementWindow::cmd_exitClick()
+void SettlementWindow::onExit()
 {
     close();
 }

@@ -70,13 +70,13 @@ public:
     ui::DbGrid* billGrid;
 
 public slots:
-    void cmd_addClick();
-    void cmd_calcClick();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_findClick();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onAdd();
+    void onNewVoucher();
+    void onSave();
+    void onCancel();
+    void onFind();
+    void onPrint();
+    void onExit();
     void showNewBalance();
     void showCompanyName();
     void showCompanyCode();
@@ -90,7 +90,7 @@ protected:
 
 private:
     void buildLayout();
-    void FormCreate();
+    void loadData();
     void FillLists();
     void ClearEntryBoxes();
     // Lists the settlement's bills again and shows its totals and the credit.

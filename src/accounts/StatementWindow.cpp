@@ -38,12 +38,12 @@ StatementWindow::StatementWindow(Setup setup, QWidget* parent)
     setWindowTitle(m_setup.title);
     resize(792, 573);
     buildLayout();
-    connect(cmd_find, &QPushButton::clicked, this, &StatementWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &StatementWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &StatementWindow::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &StatementWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &StatementWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &StatementWindow::onExit);
     connect(companyCodeBox, &QComboBox::editTextChanged, this, &StatementWindow::showCompanyName);
     connect(companyNameBox, &QComboBox::editTextChanged, this, &StatementWindow::showCompanyCode);
-    FormCreate();
+    loadData();
 }
 
 void StatementWindow::buildLayout()
@@ -121,7 +121,7 @@ void StatementWindow::buildLayout()
     layout->addWidget(billGrid, 1);
 }
 
-void StatementWindow::FormCreate()
+void StatementWindow::loadData()
 {
     DataHelpers::adjustComboBoxes(this);
     try {
@@ -137,7 +137,7 @@ void StatementWindow::FormCreate()
     cmd_prin->setEnabled(hasRight(Right::Print, m_setup.position));
 }
 
-void StatementWindow::cmd_findClick()
+void StatementWindow::onFind()
 {
     const QString code = companyCodeBox->currentText();
     Settlement::Filter filter;
@@ -177,7 +177,7 @@ void StatementWindow::cmd_findClick()
         list->first();
 }
 
-void StatementWindow::cmd_prinClick()
+void StatementWindow::onPrint()
 {
     // Nothing drawn up yet: nothing to print.
     if (!m_drawnUp)
@@ -199,7 +199,7 @@ void StatementWindow::cmd_prinClick()
     }
 }
 
-void StatementWindow::cmd_exitClick()
+void StatementWindow::onExit()
 {
     close();
 }

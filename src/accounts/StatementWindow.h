@@ -52,9 +52,9 @@ public:
     ui::DbGrid* billGrid;
 
 public slots:
-    void cmd_findClick();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onFind();
+    void onPrint();
+    void onExit();
     void showCompanyName();
     void showCompanyCode();
 
@@ -63,7 +63,7 @@ protected:
 
 private:
     void buildLayout();
-    void FormCreate();
+    void loadData();
 
     Setup m_setup;
     bool m_drawnUp = false;   // a statement has been drawn up and may be printed

@@ -95,9 +95,9 @@ TFrmAgeing::TFrmAgeing(Receivables::Side side, QWidget* parent)
     layout->addLayout(boxes);
     layout->addWidget(ageingGrid, 1);
 
-    connect(cmd_find, &QPushButton::clicked, this, &TFrmAgeing::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &TFrmAgeing::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmAgeing::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &TFrmAgeing::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &TFrmAgeing::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmAgeing::onExit);
     connect(ageingGrid, &QAbstractItemView::activated, this, &TFrmAgeing::openSettlement);
     ui::setWalksEnter(ageingGrid);   // Enter opens the row's settlement; it does not move on
     // An export carries the title, the date and the totals, as the print-out does.
@@ -105,10 +105,10 @@ TFrmAgeing::TFrmAgeing(Receivables::Side side, QWidget* parent)
     cmd_find->setEnabled(hasRight(Right::Find, m_position));
     cmd_prin->setEnabled(hasRight(Right::Print, m_position));
     if (cmd_find->isEnabled())
-        cmd_findClick();
+        onFind();
 }
 
-void TFrmAgeing::cmd_findClick()
+void TFrmAgeing::onFind()
 {
     db::Dataset* list = ageingList();
     Receivables::AgeingRow sum;
@@ -144,7 +144,7 @@ TQageing& TFrmAgeing::fillReport()
     return layout;
 }
 
-void TFrmAgeing::cmd_prinClick()
+void TFrmAgeing::onPrint()
 {
     if (!m_drawnUp)
         return;
@@ -155,7 +155,7 @@ void TFrmAgeing::cmd_prinClick()
     }
 }
 
-void TFrmAgeing::cmd_exitClick()
+void TFrmAgeing::onExit()
 {
     close();
 }
@@ -181,10 +181,10 @@ void TFrmAgeing::openSettlement()
     window->fromDateEdit->setDate(asOfDateEdit->date().addYears(-20));
     window->toDateEdit->setDate(asOfDateEdit->date());
     if (window->cmd_add->isEnabled())
-        window->cmd_addClick();
+        window->onAdd();
     ui::dialogs().exec(window.get());
     // What the window received changes the ageing; the company stays in view.
-    cmd_findClick();
+    onFind();
     if (list->isOpen())
         list->locate(QStringLiteral("comp_code"), code);
 }

@@ -30,9 +30,9 @@ public:
     ui::DbGrid* ageingGrid;
 
 public slots:
-    void cmd_findClick();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onFind();
+    void onPrint();
+    void onExit();
     // Opens the settlement window of the current row's company, drawn up.
     void openSettlement();
 

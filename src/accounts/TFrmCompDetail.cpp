@@ -109,9 +109,9 @@ TFrmCompDetail::TFrmCompDetail(QWidget* parent)
     layout->addLayout(totals);
     layout->addWidget(movementGrid, 1);
 
-    connect(cmd_find, &QPushButton::clicked, this, &TFrmCompDetail::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &TFrmCompDetail::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmCompDetail::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &TFrmCompDetail::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &TFrmCompDetail::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmCompDetail::onExit);
     connect(companyCodeBox, &QComboBox::editTextChanged, this, [this] { AccountsParts::showNameOfCode(companyCodeBox, companyNameBox); });
     connect(companyNameBox, &QComboBox::editTextChanged, this, [this] { AccountsParts::showCodeOfName(companyCodeBox, companyNameBox); });
     DataHelpers::adjustComboBoxes(this);
@@ -131,7 +131,7 @@ TFrmCompDetail::~TFrmCompDetail()
         detailLines()->close();
 }
 
-void TFrmCompDetail::cmd_findClick()
+void TFrmCompDetail::onFind()
 {
     // A refused query leaves no earlier company's lines under its message.
     db::Dataset* list = detailLines();
@@ -207,7 +207,7 @@ TQcompdetail& TFrmCompDetail::fillReport()
     return layout;
 }
 
-void TFrmCompDetail::cmd_prinClick()
+void TFrmCompDetail::onPrint()
 {
     if (!m_drawnUp)
         return;
@@ -218,7 +218,7 @@ void TFrmCompDetail::cmd_prinClick()
     }
 }
 
-void TFrmCompDetail::cmd_exitClick()
+void TFrmCompDetail::onExit()
 {
     close();
 }

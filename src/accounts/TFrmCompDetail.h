@@ -37,9 +37,9 @@ public:
     ui::DbGrid* movementGrid;
 
 public slots:
-    void cmd_findClick();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onFind();
+    void onPrint();
+    void onExit();
 
 private:
     // The print-out with this window's company, period and balances.

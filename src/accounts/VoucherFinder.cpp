@@ -65,17 +65,17 @@ VoucherFinder::VoucherFinder(Setup setup, QWidget* parent)
     layout->addLayout(search);
     layout->addWidget(voucherGrid, 1);
 
-    connect(cmd_edit, &QPushButton::clicked, this, &VoucherFinder::cmd_editClick);
-    connect(cmd_save, &QPushButton::clicked, this, &VoucherFinder::cmd_saveClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &VoucherFinder::cmd_exitClick);
+    connect(cmd_edit, &QPushButton::clicked, this, &VoucherFinder::onFind);
+    connect(cmd_save, &QPushButton::clicked, this, &VoucherFinder::onChoose);
+    connect(cmd_exit, &QPushButton::clicked, this, &VoucherFinder::onExit);
     connect(voucherNoEdit, &QLineEdit::textChanged, this, &VoucherFinder::onNumberTyped);
     connect(allBox, &QCheckBox::clicked, this, &VoucherFinder::onAllClicked);
-    connect(voucherGrid, &QAbstractItemView::doubleClicked, this, &VoucherFinder::cmd_saveClick);
+    connect(voucherGrid, &QAbstractItemView::doubleClicked, this, &VoucherFinder::onChoose);
 
-    FormCreate();
+    loadData();
 }
 
-void VoucherFinder::FormCreate()
+void VoucherFinder::loadData()
 {
     search(QString(), dateEdit->date());
     voucherGrid->setDataset(m_setup.vouchers);
@@ -103,19 +103,19 @@ void VoucherFinder::search(const QString& number, const QDate& day)
     }
 }
 
-void VoucherFinder::cmd_editClick()
+void VoucherFinder::onFind()
 {
     search(voucherNoEdit->text().trimmed(), dateEdit->date());
 }
 
-void VoucherFinder::cmd_saveClick()
+void VoucherFinder::onChoose()
 {
     if (!m_setup.vouchers->isOpen() || m_setup.vouchers->isEmpty())
         return;
     accept();
 }
 
-void VoucherFinder::cmd_exitClick()
+void VoucherFinder::onExit()
 {
     reject();
 }

@@ -35,9 +35,9 @@ public:
     ui::DbGrid* voucherGrid;
 
 public slots:
-    void cmd_editClick();
-    void cmd_saveClick();
-    void cmd_exitClick();
+    void onFind();
+    void onChoose();
+    void onExit();
     void onNumberTyped();
     void onAllClicked();
 
@@ -45,7 +45,7 @@ protected:
     VoucherFinder(Setup setup, QWidget* parent);
 
 private:
-    void FormCreate();
+    void loadData();
     // Lists the vouchers with the number, or else those of the picked day.
     void search(const QString& number, const QDate& day);
 

@@ -81,10 +81,10 @@ TFrmLogin::TFrmLogin(QWidget* parent)
     layout->addStretch();
     setFixedSize(sizeHint().expandedTo(QSize(250, 160)));
 
-    connect(cmd_ok, &QPushButton::clicked, this, &TFrmLogin::cmd_okClick);
-    connect(cmd_close, &QPushButton::clicked, this, &TFrmLogin::cmd_closeClick);
-    connect(passwordEdit, &QLineEdit::returnPressed, this, &TFrmLogin::cmd_okClick);
-    connect(cmd_server, &QPushButton::clicked, this, &TFrmLogin::cmd_serverClick);
+    connect(cmd_ok, &QPushButton::clicked, this, &TFrmLogin::onOk);
+    connect(cmd_close, &QPushButton::clicked, this, &TFrmLogin::onQuit);
+    connect(passwordEdit, &QLineEdit::returnPressed, this, &TFrmLogin::onOk);
+    connect(cmd_server, &QPushButton::clicked, this, &TFrmLogin::onServerSettings);
     connect(rbServer, &QRadioButton::toggled, this, &TFrmLogin::dropConnection);
 }
 
@@ -267,7 +267,7 @@ bool TFrmLogin::checkUser(const QString& userId, const QString& password)
     return true;
 }
 
-void TFrmLogin::cmd_okClick()
+void TFrmLogin::onOk()
 {
     // The password is what was typed, blanks and all, as 权限设置 keeps it.
     const QString password = passwordEdit->text();
@@ -313,7 +313,7 @@ bool TFrmLogin::typedUserFound(const QString& password)
     return found;
 }
 
-void TFrmLogin::cmd_closeClick()
+void TFrmLogin::onQuit()
 {
     m_closeExitCode = 1;
     done(QDialog::Rejected);
@@ -323,7 +323,7 @@ void TFrmLogin::cmd_closeClick()
 // A saved server is changed only by a user with the 系统管理 right, whose id
 // and password are typed above; anyone else sees it. The first setup, with
 // nothing saved, is open to all.
-void TFrmLogin::cmd_serverClick()
+void TFrmLogin::onServerSettings()
 {
     if (!ShopServer::address().host.isEmpty() && !userEdit->text().trimmed().isEmpty()) {
         connectDatabase();

@@ -37,9 +37,9 @@ public:
     int closeExitCode() const { return m_closeExitCode; }
 
 public slots:
-    void cmd_okClick();
-    void cmd_closeClick();
-    void cmd_serverClick();
+    void onOk();
+    void onQuit();
+    void onServerSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -104,8 +104,8 @@ TFrmServerSettings::TFrmServerSettings(QWidget* parent)
     if (!m_saved.host.isEmpty() && !hasRight(Right::Use, Function::Powers))
         showOnly();
 
-    connect(cmd_test, &QPushButton::clicked, this, &TFrmServerSettings::cmd_testClick);
-    connect(cmd_ok, &QPushButton::clicked, this, &TFrmServerSettings::cmd_okClick);
+    connect(cmd_test, &QPushButton::clicked, this, &TFrmServerSettings::onTest);
+    connect(cmd_ok, &QPushButton::clicked, this, &TFrmServerSettings::onOk);
     connect(cmd_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -151,7 +151,7 @@ void TFrmServerSettings::showOnly()
     savedNote->show();
 }
 
-void TFrmServerSettings::cmd_testClick()
+void TFrmServerSettings::onTest()
 {
     db::ServerAddress address;
     if (!typedAddress(&address))
@@ -183,7 +183,7 @@ void TFrmServerSettings::cmd_testClick()
     }
 }
 
-void TFrmServerSettings::cmd_okClick()
+void TFrmServerSettings::onOk()
 {
     if (!cmd_ok->isEnabled())
         return;

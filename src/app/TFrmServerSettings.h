@@ -32,8 +32,8 @@ public:
     QPushButton* cmd_cancel;
 
 public slots:
-    void cmd_testClick();
-    void cmd_okClick();
+    void onTest();
+    void onOk();
 
 private:
     // The typed address, or false after saying what is wrong with it.

@@ -315,11 +315,11 @@ void TfrmMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        QTimer::singleShot(0, this, &TfrmMain::FormShow);
+        QTimer::singleShot(0, this, &TfrmMain::startSession);
     }
 }
 
-void TfrmMain::FormShow()
+void TfrmMain::startSession()
 {
     showUser();
     applyRights();

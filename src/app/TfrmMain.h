@@ -42,7 +42,7 @@ public:
 public slots:
     // What the logged-in user meets first: status bar, rights, the backup
     // question, the numbers check and the home page. Runs when the window first shows.
-    void FormShow();
+    void startSession();
     void openHomePage();
     void openHelp();
     void openAbout();

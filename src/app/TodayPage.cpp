@@ -67,7 +67,7 @@ std::function<void(QDialog*)> overDays(int days, bool byQuantity)
             if (auto* quantity = window->template findChild<QRadioButton*>(QStringLiteral("RadioButton2")))
                 quantity->setChecked(true);
         if (window->cmd_find->isEnabled())
-            window->cmd_findClick();
+            window->onFind();
     };
 }
 
@@ -94,7 +94,7 @@ TodayPage::TodayPage(QWidget* parent)
     m_cards[1].className = QStringLiteral("TFrmAlarm");
     m_cards[1].prepare = [](QDialog* dialog) {
         if (auto* window = qobject_cast<TFrmAlarm*>(dialog); window && window->cmd_find->isEnabled())
-            window->cmd_findClick();
+            window->onFind();
     };
     m_cards[1].position = Function::StockAlarm;
     m_cards[2].className = QStringLiteral("TFrmGathAge");
@@ -110,7 +110,7 @@ TodayPage::TodayPage(QWidget* parent)
         if (auto* window = qobject_cast<TFrmSlowStock*>(dialog)) {
             window->AgeButton->setChecked(true);
             if (window->cmd_find->isEnabled())
-                window->cmd_findClick();
+                window->onFind();
         }
     };
     m_cards[5].position = Function::RankByGoods;

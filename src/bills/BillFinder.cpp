@@ -100,15 +100,15 @@ BillFinder::BillFinder(const char* objectName, const QString& caption, const QSt
     layout->addWidget(criteriaGroup);
     layout->addWidget(billsGrid, 1);
 
-    connect(cmd_edit, &QPushButton::clicked, this, &BillFinder::cmd_editClick);
-    connect(cmd_save, &QPushButton::clicked, this, &BillFinder::cmd_saveClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &BillFinder::cmd_exitClick);
-    connect(billsGrid, &QAbstractItemView::doubleClicked, this, &BillFinder::cmd_saveClick);
+    connect(cmd_edit, &QPushButton::clicked, this, &BillFinder::onFind);
+    connect(cmd_save, &QPushButton::clicked, this, &BillFinder::onChoose);
+    connect(cmd_exit, &QPushButton::clicked, this, &BillFinder::onExit);
+    connect(billsGrid, &QAbstractItemView::doubleClicked, this, &BillFinder::onChoose);
 
-    FormCreate();
+    loadData();
 }
 
-void BillFinder::FormCreate()
+void BillFinder::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);
@@ -169,18 +169,18 @@ void BillFinder::search(bool typed)
     }
 }
 
-void BillFinder::cmd_editClick()
+void BillFinder::onFind()
 {
     search(true);
 }
 
-void BillFinder::cmd_saveClick()
+void BillFinder::onChoose()
 {
     if (m_dataset->isOpen() && m_dataset->recordCount() > 0 && m_dataset->currentRow() >= 0)
         accept();
 }
 
-void BillFinder::cmd_exitClick()
+void BillFinder::onExit()
 {
     reject();
 }

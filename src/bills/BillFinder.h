@@ -41,16 +41,20 @@ public:
     db::Dataset* dataset() const { return m_dataset; }
 
 public slots:
-    void cmd_editClick();
-    void cmd_saveClick();
-    void cmd_exitClick();
+    void onFind();
+    void onChoose();
+    void onExit();
+
+public:
+    // Old name the benchmarks still call; it goes once bench/ follows the rename.
+    void cmd_editClick() { onFind(); }
 
 protected:
     BillFinder(const char* objectName, const QString& caption, const QString& table, db::Dataset* dataset,
                QWidget* parent);
 
 private:
-    void FormCreate();
+    void loadData();
     // Lists the bills in the date range; with `typed`, narrowed by the boxes.
     void search(bool typed);
 

@@ -75,7 +75,7 @@ BillWindow::BillWindow(const Setup& setup, QWidget* parent)
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.caption);
     buildLayout();
-    FormCreate();
+    loadData();
 }
 
 BillWindow::~BillWindow()
@@ -167,14 +167,14 @@ void BillWindow::buildLayout()
     setMinimumSize(900, 620);
     ui::placeGridWindow(this, linesGrid);
 
-    connect(cmd_add, &QPushButton::clicked, this, &BillWindow::cmd_addClick);
-    connect(cmd_edit, &QPushButton::clicked, this, &BillWindow::cmd_editClick);
-    connect(cmd_dele, &QPushButton::clicked, this, &BillWindow::cmd_deleClick);
-    connect(cmd_save, &QPushButton::clicked, this, &BillWindow::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &BillWindow::cmd_cancClick);
-    connect(cmd_find, &QPushButton::clicked, this, &BillWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &BillWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &BillWindow::cmd_exitClick);
+    connect(cmd_add, &QPushButton::clicked, this, &BillWindow::onAdd);
+    connect(cmd_edit, &QPushButton::clicked, this, &BillWindow::onEdit);
+    connect(cmd_dele, &QPushButton::clicked, this, &BillWindow::onDelete);
+    connect(cmd_save, &QPushButton::clicked, this, &BillWindow::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &BillWindow::onCancel);
+    connect(cmd_find, &QPushButton::clicked, this, &BillWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &BillWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &BillWindow::onExit);
     connect(companyButton, &QPushButton::clicked, this, &BillWindow::onPickCompany);
     connect(goodsButton, &QPushButton::clicked, this, &BillWindow::onPickGoods);
     connect(styleButton, &QPushButton::clicked, this, [this] {
@@ -361,7 +361,7 @@ void BillWindow::setWalkOrder()
 
 // ---------------------------------------------------------------- opening and lists
 
-void BillWindow::FormCreate()
+void BillWindow::loadData()
 {
     const ui::BusyCursor busy;
     BillFinder::setCurrentKind(BillStore::info(m_setup.kind).billType);
@@ -471,7 +471,7 @@ void BillWindow::report(const QString& what, const std::exception& error)
     ui::showError(QStringLiteral("%1：%2").arg(what, ui::errorText(error)), this);
 }
 
-void BillWindow::cmd_addClick()
+void BillWindow::onAdd()
 {
     try {
         const QString number = StockPosting::nextFreeBillNo(m_header->connection(), Clock::now());
@@ -503,7 +503,7 @@ void BillWindow::cmd_addClick()
     linesGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void BillWindow::cmd_editClick()
+void BillWindow::onEdit()
 {
     const QString billNo = billNoEdit->text().trimmed();
     if (billNo.isEmpty())
@@ -549,7 +549,7 @@ QString BillWindow::operatorName() const
     return column && column->size > 0 ? name.left(column->size) : name;
 }
 
-void BillWindow::cmd_saveClick()
+void BillWindow::onSave()
 {
     if (!dateConfirmed())
         return;
@@ -663,7 +663,7 @@ bool BillWindow::withinCreditLimit(BillStore::Bill& bill)
     return bill.overLimitConfirmed;
 }
 
-void BillWindow::cmd_deleClick()
+void BillWindow::onDelete()
 {
     const QString billNo = billNoEdit->text().trimmed();
     if (billNo.isEmpty())
@@ -709,7 +709,7 @@ void BillWindow::cmd_deleClick()
     }
 }
 
-void BillWindow::cmd_cancClick()
+void BillWindow::onCancel()
 {
     if (anythingEntered()
         && !ui::dialogs().ask(this, QStringLiteral("本单已输入的内容将不保存，确认取消吗？"), QStringLiteral("提示"), true,
@@ -772,7 +772,7 @@ bool BillWindow::dateConfirmed()
     return false;
 }
 
-void BillWindow::cmd_findClick()
+void BillWindow::onFind()
 {
     std::unique_ptr<BillFinder> finder;
     if (raisesStock(m_setup.kind))
@@ -789,7 +789,7 @@ void BillWindow::cmd_findClick()
     }
 }
 
-void BillWindow::cmd_exitClick()
+void BillWindow::onExit()
 {
     close();
 }
@@ -912,7 +912,7 @@ bool BillWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- printing
 
-void BillWindow::cmd_prinClick()
+void BillWindow::onPrint()
 {
     try {
         if (raisesStock(m_setup.kind))

@@ -103,17 +103,22 @@ public:
     BillMember* member() const { return m_member; }
 
 public slots:
-    void cmd_addClick();
-    void cmd_editClick();
-    void cmd_deleClick();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_findClick();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onAdd();
+    void onEdit();
+    void onDelete();
+    void onSave();
+    void onCancel();
+    void onFind();
+    void onPrint();
+    void onExit();
     void onPickCompany();
     void onPickGoods();
     void onCurrencyChanged();
+
+public:
+    // Old names the benchmarks still call; they go once bench/ follows the rename.
+    void cmd_addClick() { onAdd(); }
+    void cmd_saveClick() { onSave(); }
 
 protected:
     BillWindow(const Setup& setup, QWidget* parent);
@@ -125,7 +130,7 @@ private:
     void buildLayout();
     QWidget* buildHeader();
     QWidget* buildFooter();
-    void FormCreate();
+    void loadData();
     void FillLists();
     void RefreshTotals();
     void StampLineBillNo(db::Dataset& lines);

@@ -79,7 +79,7 @@ MaintenanceWindow::MaintenanceWindow(QWidget* parent, const QString& caption, co
     root->addLayout(buttons);
 
     fillPlaces();
-    connect(DC, &QComboBox::activated, this, &MaintenanceWindow::DCChange);
+    connect(DC, &QComboBox::activated, this, &MaintenanceWindow::onPlaceChosen);
     connect(DL->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (chosenDirectory() != m_revealing)
             m_revealing.clear();
@@ -148,7 +148,7 @@ void MaintenanceWindow::reveal()
     DL->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
-void MaintenanceWindow::DCChange()
+void MaintenanceWindow::onPlaceChosen()
 {
     const QModelIndex place = m_model->index(DC->currentData().toString());
     DL->setRootIndex(place);

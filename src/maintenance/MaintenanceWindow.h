@@ -33,7 +33,7 @@ public:
     static void setLargeFileBytes(qint64 bytes);
 
 public slots:
-    void DCChange();
+    void onPlaceChosen();
     void onExit();
 
 protected:

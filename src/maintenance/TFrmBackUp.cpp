@@ -15,10 +15,10 @@ TFrmBackUp::TFrmBackUp(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmBackUp"));
     resize(420, 420);
-    connect(cmd_add, &QPushButton::clicked, this, &TFrmBackUp::cmd_addClick);
+    connect(cmd_add, &QPushButton::clicked, this, &TFrmBackUp::onBackUp);
 }
 
-void TFrmBackUp::cmd_addClick()
+void TFrmBackUp::onBackUp()
 {
     const QString directory = chosenDirectory();
     if (directory.isEmpty()) {

@@ -9,5 +9,5 @@ public:
     explicit TFrmBackUp(QWidget* parent = nullptr);
 
 public slots:
-    void cmd_addClick();
+    void onBackUp();
 };

@@ -106,18 +106,18 @@ TFrmOperLog::TFrmOperLog(QWidget* parent)
 
     cmd_find->setEnabled(hasRight(Right::Find, Function::OperationLog));
     cmd_prin->setEnabled(hasRight(Right::Print, Function::OperationLog));
-    connect(cmd_find, &QPushButton::clicked, this, &TFrmOperLog::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &TFrmOperLog::cmd_prinClick);
+    connect(cmd_find, &QPushButton::clicked, this, &TFrmOperLog::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &TFrmOperLog::onPrint);
     connect(cmd_exit, &QPushButton::clicked, this, &QDialog::close);
     connect(KeyEdit, &QLineEdit::returnPressed, this, [this] {
         if (cmd_find->isEnabled())
-            cmd_findClick();
+            onFind();
     });
     fillChoices();
     ui::placeGridWindow(this, logGrid);
     // Opens on the last month's lines, as the date range says.
     if (cmd_find->isEnabled())
-        cmd_findClick();
+        onFind();
 }
 
 TFrmOperLog::~TFrmOperLog()
@@ -136,7 +136,7 @@ void TFrmOperLog::fillChoices()
     }
 }
 
-void TFrmOperLog::cmd_findClick()
+void TFrmOperLog::onFind()
 {
     const ui::BusyCursor busy;
     m_listed = false;
@@ -153,7 +153,7 @@ void TFrmOperLog::cmd_findClick()
     showDetail();
 }
 
-void TFrmOperLog::cmd_prinClick()
+void TFrmOperLog::onPrint()
 {
     db::Dataset* list = dataModule().OperLogQ;
     if (!m_listed || !list->isOpen() || list->recordCount() == 0)

@@ -34,8 +34,8 @@ public:
     QLabel* NoteLabel;
 
 public slots:
-    void cmd_findClick();
-    void cmd_prinClick();
+    void onFind();
+    void onPrint();
 
 private:
     void fillChoices();

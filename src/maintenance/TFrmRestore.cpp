@@ -23,15 +23,15 @@ TFrmRestore::TFrmRestore(QWidget* parent)
     FB->setMinimumWidth(180);
     browserRow()->addWidget(FB, 2);
     resize(900, 440);
-    connect(cmd_add, &QPushButton::clicked, this, &TFrmRestore::cmd_addClick);
+    connect(cmd_add, &QPushButton::clicked, this, &TFrmRestore::onRestore);
     // The automatic backups are where a shop looks first.
     const QString backups = AutoBackup::folder();
     if (QFileInfo(backups).isDir())
         chooseDirectory(backups);
-    DLChange();
+    listBackups();
 }
 
-void TFrmRestore::DLChange()
+void TFrmRestore::listBackups()
 {
     FB->clear();
     // 数据备份's brovanta.mdb and the automatic backups, newest first, each checked.
@@ -50,10 +50,10 @@ void TFrmRestore::DLChange()
         FB->setCurrentRow(0);
 }
 
-void TFrmRestore::cmd_addClick()
+void TFrmRestore::onRestore()
 {
     const QString chosen = FB->currentRow() >= 0 ? m_found.value(FB->currentRow()).path : QString();
-    DLChange();   // the directory may have changed since it was chosen
+    listBackups();   // the directory may have changed since it was chosen
     if (FB->count() == 0) {
         ui::inform(QStringLiteral("无数据可恢复"), this);
         return;

@@ -15,11 +15,11 @@ public:
     QListWidget* FB;   // the backups of the chosen directory
 
 public slots:
-    void DLChange();
-    void cmd_addClick();
+    void listBackups();
+    void onRestore();
 
 protected:
-    void directoryChanged() override { DLChange(); }
+    void directoryChanged() override { listBackups(); }
 
 private:
     QList<BackupFiles::Found> m_found;   // as FB lists them

@@ -30,8 +30,8 @@ GoodsBarcodeTools::GoodsBarcodeTools(db::Dataset* goods, ui::DbEdit* barCodeBox,
     row->addWidget(LabelCopies);
     cmd_label = WindowParts::addButton(row, "cmd_label", QStringLiteral("打印标签"));
     row->addStretch();
-    connect(cmd_code, &QPushButton::clicked, this, &GoodsBarcodeTools::cmd_codeClick);
-    connect(cmd_label, &QPushButton::clicked, this, &GoodsBarcodeTools::cmd_labelClick);
+    connect(cmd_code, &QPushButton::clicked, this, &GoodsBarcodeTools::onMakeBarcodes);
+    connect(cmd_label, &QPushButton::clicked, this, &GoodsBarcodeTools::onPrintLabels);
 }
 
 void GoodsBarcodeTools::setBrowsing(bool browsing)
@@ -83,7 +83,7 @@ bool GoodsBarcodeTools::acceptBarcode()
     return true;
 }
 
-void GoodsBarcodeTools::cmd_codeClick()
+void GoodsBarcodeTools::onMakeBarcodes()
 {
     int given = 0;
     try {
@@ -101,7 +101,7 @@ void GoodsBarcodeTools::cmd_codeClick()
                window());
 }
 
-void GoodsBarcodeTools::cmd_labelClick()
+void GoodsBarcodeTools::onPrintLabels()
 {
     if (m_goods->currentRow() < 0)
         return;

@@ -32,8 +32,8 @@ public:
     void setBrowsing(bool browsing);
 
 public slots:
-    void cmd_codeClick();
-    void cmd_labelClick();
+    void onMakeBarcodes();
+    void onPrintLabels();
 
 private:
     // The current row's in_id; -1 for a new row.

@@ -64,14 +64,14 @@ MasterDataWindow::MasterDataWindow(Setup setup, QWidget* parent)
         listGrid->setExportFields(exported);
     }
 
-    connect(cmd_add, &QPushButton::clicked, this, &MasterDataWindow::cmd_addClick);
-    connect(cmd_edit, &QPushButton::clicked, this, &MasterDataWindow::cmd_editClick);
-    connect(cmd_dele, &QPushButton::clicked, this, &MasterDataWindow::cmd_deleClick);
-    connect(cmd_save, &QPushButton::clicked, this, &MasterDataWindow::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &MasterDataWindow::cmd_cancClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &MasterDataWindow::cmd_exitClick);
-    connect(cmd_find, &QPushButton::clicked, this, &MasterDataWindow::cmd_findClick);
-    connect(findEdit, &QLineEdit::returnPressed, this, &MasterDataWindow::cmd_findClick);
+    connect(cmd_add, &QPushButton::clicked, this, &MasterDataWindow::onAdd);
+    connect(cmd_edit, &QPushButton::clicked, this, &MasterDataWindow::onEdit);
+    connect(cmd_dele, &QPushButton::clicked, this, &MasterDataWindow::onDelete);
+    connect(cmd_save, &QPushButton::clicked, this, &MasterDataWindow::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &MasterDataWindow::onCancel);
+    connect(cmd_exit, &QPushButton::clicked, this, &MasterDataWindow::onExit);
+    connect(cmd_find, &QPushButton::clicked, this, &MasterDataWindow::onFind);
+    connect(findEdit, &QLineEdit::returnPressed, this, &MasterDataWindow::onFind);
 }
 
 QHBoxLayout* MasterDataWindow::toolBarLayout()
@@ -165,7 +165,7 @@ void MasterDataWindow::report(const QString& what, const std::exception& error)
     ui::showError(QStringLiteral("%1：%2").arg(what, ui::errorText(error)), this);
 }
 
-void MasterDataWindow::cmd_addClick()
+void MasterDataWindow::onAdd()
 {
     try {
         m_setup.dataset->append();
@@ -178,7 +178,7 @@ void MasterDataWindow::cmd_addClick()
     codeEdit->setFocus();
 }
 
-void MasterDataWindow::cmd_editClick()
+void MasterDataWindow::onEdit()
 {
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
@@ -208,7 +208,7 @@ bool MasterDataWindow::codeTaken(const QString& code) const
     return count.next() && count.intValue(0) > 0;
 }
 
-void MasterDataWindow::cmd_saveClick()
+void MasterDataWindow::onSave()
 {
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
@@ -288,7 +288,7 @@ bool MasterDataWindow::acceptRefusals(const QList<MasterDataRules::Refusal>& ref
     return false;
 }
 
-void MasterDataWindow::cmd_cancClick()
+void MasterDataWindow::onCancel()
 {
     try {
         m_setup.dataset->cancel();
@@ -320,7 +320,7 @@ int MasterDataWindow::countUses(const QString& code, QStringList* details) const
     return total;
 }
 
-void MasterDataWindow::cmd_deleClick()
+void MasterDataWindow::onDelete()
 {
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
@@ -356,7 +356,7 @@ void MasterDataWindow::findRow(const QString& text)
     m_setup.dataset->locate(m_setup.codeField, text);
 }
 
-void MasterDataWindow::cmd_findClick()
+void MasterDataWindow::onFind()
 {
     try {
         findRow(findEdit->text().trimmed());
@@ -365,7 +365,7 @@ void MasterDataWindow::cmd_findClick()
     }
 }
 
-void MasterDataWindow::cmd_exitClick()
+void MasterDataWindow::onExit()
 {
     close();
 }

@@ -70,13 +70,13 @@ public:
     int countUses(const QString& code, QStringList* details = nullptr) const;
 
 public slots:
-    void cmd_addClick();
-    void cmd_editClick();
-    void cmd_deleClick();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_findClick();
-    void cmd_exitClick();
+    void onAdd();
+    void onEdit();
+    void onDelete();
+    void onSave();
+    void onCancel();
+    void onFind();
+    void onExit();
 
 protected:
     MasterDataWindow(Setup setup, QWidget* parent);

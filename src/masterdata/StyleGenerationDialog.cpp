@@ -97,7 +97,7 @@ StyleGenerationDialog::StyleGenerationDialog(QWidget* parent)
         connect(box, &QLineEdit::textChanged, m_refresh, qOverload<>(&QTimer::start));
     for (QListWidget* list : {colorList, sizeList})
         connect(list, &QListWidget::itemChanged, m_refresh, qOverload<>(&QTimer::start));
-    connect(cmd_make, &QPushButton::clicked, this, &StyleGenerationDialog::cmd_makeClick);
+    connect(cmd_make, &QPushButton::clicked, this, &StyleGenerationDialog::onGenerate);
     connect(cmd_canc, &QPushButton::clicked, this, &QDialog::reject);
 
     const ui::BusyCursor busy;
@@ -198,7 +198,7 @@ void StyleGenerationDialog::showPreview()
         caption->setText(QStringLiteral("将生成的货品：新增 %1 种，已存在 %2 种").arg(fresh).arg(planned.size() - fresh));
 }
 
-void StyleGenerationDialog::cmd_makeClick()
+void StyleGenerationDialog::onGenerate()
 {
     StyleGeneration::Request request;
     if (!readRequest(request))

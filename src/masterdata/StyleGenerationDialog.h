@@ -38,7 +38,7 @@ public:
 
 public slots:
     void showPreview();
-    void cmd_makeClick();
+    void onGenerate();
 
 private:
     // The dialog's values; false (and the box told) when a price is no price.

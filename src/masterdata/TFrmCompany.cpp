@@ -90,7 +90,7 @@ TFrmCompany::TFrmCompany(QWidget* parent)
     ensurePolished();   // sizes with the fonts and style the window will show
     ui::setFixedWindowSize(this, 792, qMax(573, layout->totalSizeHint().height()));
 
-    FormCreate();
+    loadData();
 }
 
 void TFrmCompany::buildDataGroup()
@@ -125,7 +125,7 @@ void TFrmCompany::buildDataGroup()
     provinceBox = combo("DBbelo_prov");
 }
 
-void TFrmCompany::FormCreate()
+void TFrmCompany::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);

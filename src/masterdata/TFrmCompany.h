@@ -36,6 +36,6 @@ protected:
     void afterCancel() override;
 
 private:
-    void FormCreate();
+    void loadData();
     void buildDataGroup();
 };

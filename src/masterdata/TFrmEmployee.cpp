@@ -44,7 +44,7 @@ TFrmEmployee::TFrmEmployee(QWidget* parent)
     setObjectName(QStringLiteral("FrmEmployee"));
     setWindowTitle(QStringLiteral("员工资料"));
     buildLayout();
-    FormCreate();
+    loadData();
 }
 
 TFrmEmployee::~TFrmEmployee()
@@ -173,7 +173,7 @@ void TFrmEmployee::buildLayout()
     });
 }
 
-void TFrmEmployee::FormCreate()
+void TFrmEmployee::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);

@@ -59,7 +59,7 @@ public:
     ui::DbComboBox* shiftBox;
 
 public slots:
-    void FormCreate();
+    void loadData();
     void onAdd();
     void onEdit();
     void onDelete();

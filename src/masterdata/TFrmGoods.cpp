@@ -133,7 +133,7 @@ TFrmGoods::TFrmGoods(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     QHBoxLayout* bar = toolBarLayout();
     cmd_style = WindowParts::addButton(bar, "cmd_style", QStringLiteral("按款式生成[&G]..."));
-    connect(cmd_style, &QPushButton::clicked, this, &TFrmGoods::cmd_styleClick);
+    connect(cmd_style, &QPushButton::clicked, this, &TFrmGoods::onGenerateByStyle);
     layout->addLayout(bar);
     layout->addLayout(body, 1);
 
@@ -150,7 +150,7 @@ TFrmGoods::TFrmGoods(QWidget* parent)
         code->setToolTip(QStringLiteral("F4：选择公司"));
     }
 
-    FormCreate();
+    loadData();
 }
 
 void TFrmGoods::buildDataGroup()
@@ -241,7 +241,7 @@ void TFrmGoods::buildDataGroup()
     find(pickSupplierButton, "Button2");
 }
 
-void TFrmGoods::FormCreate()
+void TFrmGoods::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);
@@ -293,7 +293,7 @@ void TFrmGoods::updateButtons()
         barcodes->setBrowsing(!isEditing());
 }
 
-void TFrmGoods::cmd_styleClick()
+void TFrmGoods::onGenerateByStyle()
 {
     StyleGenerationDialog dialog(this);
     if (ui::dialogs().exec(&dialog) != QDialog::Accepted)

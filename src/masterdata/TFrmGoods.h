@@ -48,7 +48,7 @@ public:
 public slots:
     void pickProducer();
     void pickSupplier();
-    void cmd_styleClick();
+    void onGenerateByStyle();
     // Brand + colour + size + category, while adding or editing with "自动生成名称" ticked.
     void makeName();
 
@@ -59,7 +59,7 @@ protected:
     void afterSave(const QString& code) override;
 
 private:
-    void FormCreate();
+    void loadData();
     void buildDataGroup();
     // Opens the company picker on the typed code; a chosen company fills both boxes
     // and the focus moves on to `next`.

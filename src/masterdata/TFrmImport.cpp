@@ -127,10 +127,10 @@ TFrmImport::TFrmImport(QWidget* parent)
     layout->addWidget(ReportGrid, 1);
     layout->addLayout(bar);
 
-    connect(fileButton, &QPushButton::clicked, this, &TFrmImport::cmd_fileClick);
-    connect(importButton, &QPushButton::clicked, this, [this] { cmd_importClick(); });
-    connect(templateButton, &QPushButton::clicked, this, &TFrmImport::cmd_templateClick);
-    connect(cmd_report, &QPushButton::clicked, this, &TFrmImport::cmd_reportClick);
+    connect(fileButton, &QPushButton::clicked, this, &TFrmImport::onChooseFile);
+    connect(importButton, &QPushButton::clicked, this, [this] { onImport(); });
+    connect(templateButton, &QPushButton::clicked, this, &TFrmImport::onExportTemplate);
+    connect(cmd_report, &QPushButton::clicked, this, &TFrmImport::onSaveReport);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -139,7 +139,7 @@ Kind TFrmImport::kind() const
     return kinds.value(KindBox->currentIndex(), Kind::Goods);
 }
 
-void TFrmImport::cmd_fileClick()
+void TFrmImport::onChooseFile()
 {
     const QString start = FileEdit->text().isEmpty()
                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -151,7 +151,7 @@ void TFrmImport::cmd_fileClick()
         FileEdit->setText(fileName);
 }
 
-bool TFrmImport::cmd_importClick()
+bool TFrmImport::onImport()
 {
     const Kind k = kind();
     const QString name = SheetImport::kindName(k);
@@ -273,7 +273,7 @@ void TFrmImport::showReport(const SheetImport::Checked& checked, bool listRefuse
     cmd_report->setEnabled(!m_problems.isEmpty());
 }
 
-void TFrmImport::cmd_reportClick()
+void TFrmImport::onSaveReport()
 {
     if (m_problems.isEmpty())
         return;
@@ -300,7 +300,7 @@ void TFrmImport::cmd_reportClick()
                            });
 }
 
-void TFrmImport::cmd_templateClick()
+void TFrmImport::onExportTemplate()
 {
     const Kind k = kind();
     const QString fileName = ui::SheetExport::askFileName(this, SheetImport::kindName(k) + QStringLiteral("模板"), true);

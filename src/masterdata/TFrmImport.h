@@ -23,11 +23,11 @@ public:
     const QList<SheetImport::Problem>& problems() const { return m_problems; }
 
 public slots:
-    void cmd_fileClick();
+    void onChooseFile();
     // Reads, checks and, when clean, writes the chosen file; true when written.
-    bool cmd_importClick();
-    void cmd_templateClick();
-    void cmd_reportClick();
+    bool onImport();
+    void onExportTemplate();
+    void onSaveReport();
 
 private:
     // The checked rows' problems, with the code-list values not added when `listRefused`.

@@ -100,10 +100,10 @@ TFrmMember::TFrmMember(QWidget* parent)
         q.setValue(QStringLiteral("points"), 0);
     });
 
-    FormCreate();
+    loadData();
 }
 
-void TFrmMember::FormCreate()
+void TFrmMember::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::fillCombo(QStringLiteral("memblevel"), QStringLiteral("level_name"), levelBox);

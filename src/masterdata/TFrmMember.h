@@ -33,7 +33,7 @@ protected:
     void updateButtons() override;
 
 private:
-    void FormCreate();
+    void loadData();
 
     QString m_lastFind;
 };

@@ -33,7 +33,7 @@ TFrmPower::TFrmPower(QWidget* parent)
     setObjectName(QStringLiteral("FrmPower"));
     setWindowTitle(QStringLiteral("权限设置"));
     buildLayout();
-    FormCreate();
+    loadData();
 }
 
 TFrmPower::~TFrmPower()
@@ -54,12 +54,12 @@ void TFrmPower::buildLayout()
     cmd_canc = WindowParts::addCommand(bar, "cmd_canc", WindowParts::Command::Cancel);
     cmd_exit = WindowParts::addCommand(bar, "cmd_exit", WindowParts::Command::Exit);
     bar->addStretch();
-    connect(cmd_add, &QPushButton::clicked, this, &TFrmPower::cmd_addClick);
-    connect(cmd_edit, &QPushButton::clicked, this, &TFrmPower::cmd_editClick);
-    connect(cmd_dele, &QPushButton::clicked, this, &TFrmPower::cmd_deleClick);
-    connect(cmd_save, &QPushButton::clicked, this, &TFrmPower::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &TFrmPower::cmd_cancClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmPower::cmd_exitClick);
+    connect(cmd_add, &QPushButton::clicked, this, &TFrmPower::onAdd);
+    connect(cmd_edit, &QPushButton::clicked, this, &TFrmPower::onEdit);
+    connect(cmd_dele, &QPushButton::clicked, this, &TFrmPower::onDelete);
+    connect(cmd_save, &QPushButton::clicked, this, &TFrmPower::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &TFrmPower::onCancel);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmPower::onExit);
 
     userGroup = named<QGroupBox>("GB1");
     userIdEdit = named<ui::DbEdit>("DBEdit1");
@@ -139,7 +139,7 @@ QWidget* TFrmPower::buildColumnBoxes()
     return strip;
 }
 
-void TFrmPower::FormCreate()
+void TFrmPower::loadData()
 {
     const ui::BusyCursor busy;
     db::Dataset* q = dataModule().PowerQ;
@@ -196,7 +196,7 @@ void TFrmPower::updateButtons()
     ui::applyRight(cmd_dele, Right::Delete, Function::Powers);
 }
 
-void TFrmPower::cmd_addClick()
+void TFrmPower::onAdd()
 {
     const ui::BusyCursor busy;
     try {
@@ -240,7 +240,7 @@ void TFrmPower::onUserIdEntered()
     }
 }
 
-void TFrmPower::cmd_editClick()
+void TFrmPower::onEdit()
 {
     if (userIdEdit->text().isEmpty()) {
         ui::inform(QStringLiteral("请先定位删除员工"), this);
@@ -259,7 +259,7 @@ void TFrmPower::cmd_editClick()
     }
 }
 
-void TFrmPower::cmd_saveClick()
+void TFrmPower::onSave()
 {
     db::Dataset* q = dataModule().PowerQ;
     try {
@@ -325,7 +325,7 @@ bool TFrmPower::blanksAccepted()
     return false;
 }
 
-void TFrmPower::cmd_cancClick()
+void TFrmPower::onCancel()
 {
     setMode(Mode::Browsing);
     try {
@@ -337,7 +337,7 @@ void TFrmPower::cmd_cancClick()
     reloadTicks();
 }
 
-void TFrmPower::cmd_deleClick()
+void TFrmPower::onDelete()
 {
     if (userIdEdit->text().isEmpty()) {
         ui::inform(QStringLiteral("请先定位删除员工"), this);
@@ -359,7 +359,7 @@ void TFrmPower::cmd_deleClick()
     clearGrid();
 }
 
-void TFrmPower::cmd_exitClick()
+void TFrmPower::onExit()
 {
     close();
 }

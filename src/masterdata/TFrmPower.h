@@ -41,14 +41,14 @@ public:
     static const QStringList columnFields;
 
 public slots:
-    void FormCreate();
+    void loadData();
     void onUserIdEntered();
-    void cmd_addClick();
-    void cmd_editClick();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_deleClick();
-    void cmd_exitClick();
+    void onAdd();
+    void onEdit();
+    void onSave();
+    void onCancel();
+    void onDelete();
+    void onExit();
 
 protected:
     void updateButtons() override;

@@ -78,7 +78,7 @@ TFrmUser::TFrmUser(QWidget* parent)
     setObjectName(QStringLiteral("FrmUser"));
     setWindowTitle(QStringLiteral("基本设置"));
     buildLayout();
-    FormCreate();
+    loadData();
 }
 
 CodeListGrid* TFrmUser::codeListGrid(const char* name, db::Dataset* dataset,
@@ -101,10 +101,10 @@ void TFrmUser::buildLayout()
     cmd_canc = WindowParts::addCommand(bar, "cmd_canc", WindowParts::Command::Cancel);
     cmd_exit = WindowParts::addCommand(bar, "cmd_exit", WindowParts::Command::Exit);
     bar->addStretch();
-    connect(cmd_edit, &QPushButton::clicked, this, &TFrmUser::cmd_editClick);
-    connect(cmd_save, &QPushButton::clicked, this, &TFrmUser::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &TFrmUser::cmd_cancClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmUser::cmd_exitClick);
+    connect(cmd_edit, &QPushButton::clicked, this, &TFrmUser::onEdit);
+    connect(cmd_save, &QPushButton::clicked, this, &TFrmUser::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &TFrmUser::onCancel);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmUser::onExit);
 
     const auto shopEdit = [&dm](const char* name, const char* field) {
         auto* box = named<ui::DbEdit>(name);
@@ -256,7 +256,7 @@ QGroupBox* TFrmUser::buildPrintGroup()
     return group;
 }
 
-void TFrmUser::FormCreate()
+void TFrmUser::loadData()
 {
     setMode(Mode::Browsing);
     const ui::BusyCursor busy;
@@ -306,7 +306,7 @@ void TFrmUser::updateButtons()
         ui::applyRight(cmd_edit, Right::Edit, Function::BasicSettings);
 }
 
-void TFrmUser::cmd_editClick()
+void TFrmUser::onEdit()
 {
     const ui::BusyCursor busy;
     try {
@@ -537,7 +537,7 @@ bool TFrmUser::writeSettings(int width, int length, int lines)
     return written && labelPaper->save() && receiptPrinter->save();
 }
 
-void TFrmUser::cmd_saveClick()
+void TFrmUser::onSave()
 {
     int width = 0;
     int length = 0;
@@ -550,7 +550,7 @@ void TFrmUser::cmd_saveClick()
         setMode(Mode::Browsing);
 }
 
-void TFrmUser::cmd_cancClick()
+void TFrmUser::onCancel()
 {
     try {
         dataModule().UserQ->cancel();
@@ -568,7 +568,7 @@ void TFrmUser::cmd_cancClick()
     setMode(Mode::Browsing);
 }
 
-void TFrmUser::cmd_exitClick()
+void TFrmUser::onExit()
 {
     close();
 }

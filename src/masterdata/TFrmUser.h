@@ -68,12 +68,12 @@ public:
     MemberLevelGroup* memberLevels; // member levels, points' worth, 折上折
 
 public slots:
-    void FormCreate();
-    void cmd_editClick();
+    void loadData();
+    void onEdit();
     void onPaperChosen();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_exitClick();
+    void onSave();
+    void onCancel();
+    void onExit();
 
 protected:
     void updateButtons() override;

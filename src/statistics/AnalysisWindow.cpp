@@ -60,16 +60,16 @@ AnalysisWindow::AnalysisWindow(const QString& caption, const QString& name, QWid
     excel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     ResultGrid->addAction(excel);
     ResultGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(excel, &QAction::triggered, this, &AnalysisWindow::cmd_exportClick);
+    connect(excel, &QAction::triggered, this, &AnalysisWindow::onExport);
 
     cmd_find->setEnabled(hasRight(Right::Find, Function::RankByGoods));
     cmd_prin->setEnabled(hasRight(Right::Print, Function::RankByGoods));
     cmd_export->setEnabled(cmd_prin->isEnabled());
     excel->setEnabled(cmd_export->isEnabled());
-    connect(cmd_find, &QPushButton::clicked, this, &AnalysisWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &AnalysisWindow::cmd_prinClick);
-    connect(cmd_export, &QPushButton::clicked, this, &AnalysisWindow::cmd_exportClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &AnalysisWindow::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &AnalysisWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &AnalysisWindow::onPrint);
+    connect(cmd_export, &QPushButton::clicked, this, &AnalysisWindow::onExport);
+    connect(cmd_exit, &QPushButton::clicked, this, &AnalysisWindow::onExit);
     m_reader = new Worker(this);
     connect(m_reader, &Worker::finished, this, &AnalysisWindow::readingFinished);
 }
@@ -118,7 +118,7 @@ void AnalysisWindow::layOut(const QList<QWidget*>& leading, const QList<std::pai
         rows->addWidget(chart, 1);
 }
 
-void AnalysisWindow::cmd_findClick()
+void AnalysisWindow::onFind()
 {
     if (m_reader->isRunning()) {
         // What shows must answer the last choices: the reading under way is dropped.
@@ -147,7 +147,7 @@ void AnalysisWindow::readingFinished()
 {
     if (m_readAgain) {
         m_readAgain = false;
-        cmd_findClick();
+        onFind();
         return;
     }
     ReadingLabel->clear();
@@ -164,7 +164,7 @@ void AnalysisWindow::readingFinished()
     emit resultShown();
 }
 
-void AnalysisWindow::cmd_exportClick()
+void AnalysisWindow::onExport()
 {
     if (!cmd_export->isEnabled() || m_model->rowCount() == 0)
         return;
@@ -182,7 +182,7 @@ void AnalysisWindow::cmd_exportClick()
                            [this](int row, int column) { return m_model->index(row, column).data(valueRole); });
 }
 
-void AnalysisWindow::cmd_prinClick()
+void AnalysisWindow::onPrint()
 {
     if (!cmd_prin->isEnabled() || m_model->rowCount() == 0)
         return;
@@ -201,7 +201,7 @@ bool AnalysisWindow::isNumberColumn(int column) const
     return false;
 }
 
-void AnalysisWindow::cmd_exitClick()
+void AnalysisWindow::onExit()
 {
     close();
 }

@@ -39,11 +39,11 @@ public:
 
 public slots:
     // Starts reading the present choices; a reading under way is dropped and started again.
-    void cmd_findClick();
+    void onFind();
     // Previews the table as it shows, under the choices it was read with.
-    void cmd_prinClick();
-    void cmd_exportClick();
-    void cmd_exitClick();
+    void onPrint();
+    void onExport();
+    void onExit();
 
 signals:
     // A reading is on the screen (or its failure was told).

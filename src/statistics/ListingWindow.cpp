@@ -95,7 +95,7 @@ ListingWindow::ListingWindow(Kind kind, QWidget* parent)
     rows->addWidget(resultGrid, 1);
     rows->addLayout(totalsRow);
 
-    FormCreate();
+    loadData();
 
     connect(goodsCodeBox, &QComboBox::currentTextChanged, this, &ListingWindow::showGoodsName);
     connect(goodsNameBox, &QComboBox::currentTextChanged, this, &ListingWindow::showGoodsCode);
@@ -103,7 +103,7 @@ ListingWindow::ListingWindow(Kind kind, QWidget* parent)
     connect(companyNameBox, &QComboBox::currentTextChanged, this, &ListingWindow::showCompanyCode);
 }
 
-void ListingWindow::FormCreate()
+void ListingWindow::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);

@@ -51,7 +51,7 @@ protected:
     Labels choiceLabels() const override;
 
 private:
-    void FormCreate();
+    void loadData();
     // Writes the partner's value and blanks the other pair, without running their handlers.
     void follow(QComboBox* partner, const QString& value, QComboBox* otherCode, QComboBox* otherName);
 

@@ -71,9 +71,9 @@ StatisticsWindow::StatisticsWindow(const QString& caption, const QString& name, 
 
     cmd_find->setEnabled(hasRight(Right::Find, rightPosition));
     cmd_prin->setEnabled(hasRight(Right::Print, rightPosition));
-    connect(cmd_find, &QPushButton::clicked, this, &StatisticsWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &StatisticsWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &StatisticsWindow::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &StatisticsWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &StatisticsWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &StatisticsWindow::onExit);
 }
 
 QBoxLayout* StatisticsWindow::toolBar()
@@ -129,7 +129,7 @@ QRadioButton* StatisticsWindow::radio(const char* name, const QString& text, boo
     return button;
 }
 
-void StatisticsWindow::cmd_findClick()
+void StatisticsWindow::onFind()
 {
     const ui::BusyCursor busy;
     m_hasResult = false;
@@ -154,7 +154,7 @@ void StatisticsWindow::cmd_findClick()
     m_hasResult = true;
 }
 
-void StatisticsWindow::cmd_prinClick()
+void StatisticsWindow::onPrint()
 {
     if (!m_hasResult || !m_dataset->isOpen() || !(m_totals.quantity > 0))
         return;
@@ -165,7 +165,7 @@ void StatisticsWindow::cmd_prinClick()
     report.preview(this);
 }
 
-void StatisticsWindow::cmd_exitClick()
+void StatisticsWindow::onExit()
 {
     close();
 }

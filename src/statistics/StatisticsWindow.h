@@ -39,10 +39,14 @@ public:
     bool hasResult() const { return m_hasResult; }
 
 public slots:
-    void cmd_findClick();
+    void onFind();
     // Prints only a result with a total quantity above 0; before any 查询 nothing happens.
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onPrint();
+    void onExit();
+
+public:
+    // Old name the benchmarks still call; it goes once bench/ follows the rename.
+    void cmd_findClick() { onFind(); }
 
 protected:
     StatisticsWindow(const QString& caption, const QString& name, db::Dataset* dataset, int rightPosition,

@@ -126,7 +126,7 @@ StyleGridDialog::StyleGridDialog(const StyleGrid& grid, bool editable, QWidget* 
     cmd_ok = WindowParts::addButton(buttons, "cmd_ok", QStringLiteral("确定[&O]"));
     cmd_canc = WindowParts::addButton(buttons, "cmd_canc", editable ? QStringLiteral("取消[&C]") : QStringLiteral("关闭[&C]"));
     cmd_ok->setVisible(editable);
-    connect(cmd_ok, &QPushButton::clicked, this, &StyleGridDialog::cmd_okClick);
+    connect(cmd_ok, &QPushButton::clicked, this, &StyleGridDialog::onOk);
     connect(cmd_canc, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -288,7 +288,7 @@ bool StyleGridDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void StyleGridDialog::cmd_okClick()
+void StyleGridDialog::onOk()
 {
     if (!takeOpenEditor())
         return;

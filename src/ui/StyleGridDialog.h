@@ -39,7 +39,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
-    void cmd_okClick();
+    void onOk();
 
 private:
     friend class StyleCellDelegate;

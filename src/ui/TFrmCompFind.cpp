@@ -81,10 +81,10 @@ TFrmCompFind::TFrmCompFind(QWidget* parent)
     connect(companyGrid, &QAbstractItemView::doubleClicked, this, &TFrmCompFind::onChoose);
     companyGrid->installEventFilter(this);
 
-    FormCreate();
+    loadData();
 }
 
-void TFrmCompFind::FormCreate()
+void TFrmCompFind::loadData()
 {
     db::Dataset* companies = dataModule().CompanyQ;
     try {

@@ -79,14 +79,14 @@ TFrmGoodsFind::TFrmGoodsFind(QWidget* parent)
     layout->addWidget(goodsGrid, 1);
     layout->addLayout(buttons);
 
-    FormCreate();
+    loadData();
 
     connect(codeEdit, &QLineEdit::textChanged, this, &TFrmGoodsFind::jumpToCode);
     connect(nameBox, &QComboBox::currentTextChanged, this, &TFrmGoodsFind::jumpToName);
-    connect(styleEdit, &QLineEdit::textChanged, this, &TFrmGoodsFind::styleEditChange);
-    connect(cmd_prin, &QPushButton::clicked, this, &TFrmGoodsFind::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmGoodsFind::cmd_exitClick);
-    connect(goodsGrid, &QAbstractItemView::doubleClicked, this, &TFrmGoodsFind::cmd_prinClick);
+    connect(styleEdit, &QLineEdit::textChanged, this, &TFrmGoodsFind::jumpToStyle);
+    connect(cmd_prin, &QPushButton::clicked, this, &TFrmGoodsFind::onChoose);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmGoodsFind::onExit);
+    connect(goodsGrid, &QAbstractItemView::doubleClicked, this, &TFrmGoodsFind::onChoose);
     for (QWidget* box : {static_cast<QWidget*>(codeEdit), static_cast<QWidget*>(nameBox), static_cast<QWidget*>(styleEdit),
                          static_cast<QWidget*>(goodsGrid)})
         box->installEventFilter(this);
@@ -120,14 +120,14 @@ bool TFrmGoodsFind::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmd_prinClick();
+            onChoose();
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrmGoodsFind::FormCreate()
+void TFrmGoodsFind::loadData()
 {
     const ui::BusyCursor busy;
     DataHelpers::adjustComboBoxes(this);
@@ -168,7 +168,7 @@ void TFrmGoodsFind::jumpToName()
     jumpToCode();
 }
 
-void TFrmGoodsFind::styleEditChange()
+void TFrmGoodsFind::jumpToStyle()
 {
     try {
         // Goods are listed by code, so the first row of the style is its first goods.
@@ -178,7 +178,7 @@ void TFrmGoodsFind::styleEditChange()
     }
 }
 
-void TFrmGoodsFind::cmd_prinClick()
+void TFrmGoodsFind::onChoose()
 {
     if (dataModule().GoodsFindQ->recordCount() > 0) {
         accept();
@@ -187,7 +187,7 @@ void TFrmGoodsFind::cmd_prinClick()
     ui::sayNothingToChoose(note, QStringLiteral("货品"), m_typed);
 }
 
-void TFrmGoodsFind::cmd_exitClick()
+void TFrmGoodsFind::onExit()
 {
     reject();
 }

@@ -36,16 +36,16 @@ public slots:
     // Finds the code of the chosen or typed name and jumps to it.
     void jumpToName();
     // Jumps to the first goods of the typed style.
-    void styleEditChange();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void jumpToStyle();
+    void onChoose();
+    void onExit();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void loadData();
 
     QString m_typed;
 };

@@ -72,9 +72,9 @@ StockListWindow::StockListWindow(const Setup& setup, QWidget* parent)
             box->setReadOnly(true);
     layout->addLayout(totalRow);
 
-    connect(cmd_find, &QPushButton::clicked, this, &StockListWindow::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &StockListWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &StockListWindow::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &StockListWindow::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &StockListWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &StockListWindow::onExit);
     // Only the user's own changes run the handlers: a box the handlers clear stays quiet.
     connect(codeEdit, &QLineEdit::textEdited, this, &StockListWindow::onCodeEdited);
     connect(nameBox, &QComboBox::activated, this, &StockListWindow::onNamePicked);
@@ -99,7 +99,7 @@ StockQuery::Filter StockListWindow::filter() const
     return {codeEdit->text(), kindBox->currentText()};
 }
 
-void StockListWindow::cmd_findClick()
+void StockListWindow::onFind()
 {
     db::Dataset* q = m_setup.dataset;
     ui::BusyCursor busy;
@@ -178,7 +178,7 @@ void StockListWindow::onAllClicked()
     }
 }
 
-void StockListWindow::cmd_prinClick()
+void StockListWindow::onPrint()
 {
     db::Dataset* q = m_setup.dataset;
     if (!m_queried || !q->isOpen())
@@ -192,7 +192,7 @@ void StockListWindow::cmd_prinClick()
     }
 }
 
-void StockListWindow::cmd_exitClick()
+void StockListWindow::onExit()
 {
     close();
 }

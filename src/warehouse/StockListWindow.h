@@ -36,13 +36,13 @@ public:
     QLineEdit* costTotalEdit = nullptr;   // the stock query's only
 
 public slots:
-    void cmd_findClick();
+    void onFind();
     void onCodeEdited();
     void onNamePicked();
     void onKindPicked();
     void onAllClicked();
-    void cmd_prinClick();
-    void cmd_exitClick();
+    void onPrint();
+    void onExit();
 
 protected:
     struct Setup {

@@ -60,12 +60,12 @@ StockSheetWindow::StockSheetWindow(int position, StockRules::Sheet kind, const Q
         sheetGrid->setColumnReadOnly(QString::fromLatin1(field), true);
     layout->addWidget(sheetGrid, 1);
 
-    connect(cmd_find, &QPushButton::clicked, this, &StockSheetWindow::cmd_findClick);
-    connect(cmd_edit, &QPushButton::clicked, this, &StockSheetWindow::cmd_editClick);
-    connect(cmd_save, &QPushButton::clicked, this, &StockSheetWindow::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &StockSheetWindow::cmd_cancClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &StockSheetWindow::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &StockSheetWindow::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &StockSheetWindow::onFind);
+    connect(cmd_edit, &QPushButton::clicked, this, &StockSheetWindow::onEdit);
+    connect(cmd_save, &QPushButton::clicked, this, &StockSheetWindow::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &StockSheetWindow::onCancel);
+    connect(cmd_prin, &QPushButton::clicked, this, &StockSheetWindow::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &StockSheetWindow::onExit);
     connect(codeEdit, &QLineEdit::textEdited, this, &StockSheetWindow::onCodeEdited);
     connect(styleButton, &QPushButton::clicked, this, &StockSheetWindow::enterByStyle);
     sheetGrid->installEventFilter(this);
@@ -211,10 +211,10 @@ void StockSheetWindow::showStored()
         // The sheet is opened anew below.
     }
     setMode(Mode::Browsing);
-    cmd_findClick();
+    onFind();
 }
 
-void StockSheetWindow::cmd_cancClick()
+void StockSheetWindow::onCancel()
 {
     if (anythingEntered() && !askToDiscard())
         return;
@@ -229,7 +229,7 @@ void StockSheetWindow::cmd_cancClick()
     setMode(Mode::Browsing);
 }
 
-void StockSheetWindow::cmd_prinClick()
+void StockSheetWindow::onPrint()
 {
     db::Dataset& q = sheet();
     if (!q.isOpen())
@@ -306,7 +306,7 @@ void StockSheetWindow::enterByStyle()
     sheetGrid->setFocus();
 }
 
-void StockSheetWindow::cmd_exitClick()
+void StockSheetWindow::onExit()
 {
     close();
 }

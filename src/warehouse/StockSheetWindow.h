@@ -36,16 +36,16 @@ public:
     QPushButton* styleButton;   // the size and colour grid (F7)
 
 public slots:
-    virtual void cmd_findClick() = 0;
-    virtual void cmd_editClick() = 0;
-    virtual void cmd_saveClick() = 0;
+    virtual void onFind() = 0;
+    virtual void onEdit() = 0;
+    virtual void onSave() = 0;
     // Throws away what was entered, after a question when anything was.
-    void cmd_cancClick();
-    void cmd_prinClick();
+    void onCancel();
+    void onPrint();
     void onCodeEdited();
     // The quantities of the style in 产品编码 (or of the current row) as a size and colour grid.
     void enterByStyle();
-    void cmd_exitClick();
+    void onExit();
 
 protected:
     StockSheetWindow(int position, StockRules::Sheet kind, const QString& editCaption, QWidget* parent);

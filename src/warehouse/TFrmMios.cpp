@@ -62,9 +62,9 @@ TFrmMios::TFrmMios(QWidget* parent)
     movementGrid->addColumn(QStringLiteral("now_amou"), QStringLiteral("本月结存"), 70);
     layout->addWidget(movementGrid, 1);
 
-    connect(cmd_find, &QPushButton::clicked, this, &TFrmMios::cmd_findClick);
-    connect(cmd_prin, &QPushButton::clicked, this, &TFrmMios::cmd_prinClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmMios::cmd_exitClick);
+    connect(cmd_find, &QPushButton::clicked, this, &TFrmMios::onFind);
+    connect(cmd_prin, &QPushButton::clicked, this, &TFrmMios::onPrint);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmMios::onExit);
 
     ui::BusyCursor busy;
     monthEdit->setDate(Clock::today());
@@ -89,7 +89,7 @@ void TFrmMios::reopen()
         movementGrid->setDataset(q);
 }
 
-void TFrmMios::cmd_findClick()
+void TFrmMios::onFind()
 {
     db::Dataset* q = dataModule().MiosQ;
     const QDate date = monthEdit->date();
@@ -126,7 +126,7 @@ void TFrmMios::cmd_findClick()
     ui::applyRight(cmd_prin, Right::Print, Function::StockMovement);
 }
 
-void TFrmMios::cmd_prinClick()
+void TFrmMios::onPrint()
 {
     db::Dataset* q = dataModule().MiosQ;
     if (!q->isOpen() || q->isEmpty())
@@ -146,7 +146,7 @@ void TFrmMios::cmd_prinClick()
     }
 }
 
-void TFrmMios::cmd_exitClick()
+void TFrmMios::onExit()
 {
     close();
 }

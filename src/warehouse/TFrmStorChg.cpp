@@ -38,7 +38,7 @@ TFrmStorChg::TFrmStorChg(QWidget* parent)
     setMode(Mode::Browsing);
 }
 
-void TFrmStorChg::cmd_findClick()
+void TFrmStorChg::onFind()
 {
     ui::BusyCursor busy;
     db::Dataset& q = sheet();
@@ -52,7 +52,7 @@ void TFrmStorChg::cmd_findClick()
     }
 }
 
-void TFrmStorChg::cmd_editClick()
+void TFrmStorChg::onEdit()
 {
     db::Dataset& q = sheet();
     if (!q.isOpen() || q.isEmpty())
@@ -76,7 +76,7 @@ void TFrmStorChg::cmd_editClick()
     setMode(Mode::Editing);
 }
 
-void TFrmStorChg::cmd_saveClick()
+void TFrmStorChg::onSave()
 {
     db::Dataset& q = sheet();
     if (!q.isOpen() || q.isEmpty() || !postTypedRow())

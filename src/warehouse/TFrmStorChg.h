@@ -9,9 +9,9 @@ public:
     explicit TFrmStorChg(QWidget* parent = nullptr);
 
 public slots:
-    void cmd_findClick() override;
-    void cmd_editClick() override;
-    void cmd_saveClick() override;
+    void onFind() override;
+    void onEdit() override;
+    void onSave() override;
 
 protected:
     ReportLayout& report() override;

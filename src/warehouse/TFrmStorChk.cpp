@@ -67,7 +67,7 @@ void TFrmStorChk::updateExtraControls(bool editing)
         scan->setCounting(editing);
 }
 
-void TFrmStorChk::cmd_editClick()
+void TFrmStorChk::onEdit()
 {
     const QDate date = monthEdit->date();
     db::Dataset& q = sheet();
@@ -92,7 +92,7 @@ void TFrmStorChk::cmd_editClick()
     setMode(Mode::Editing);
 }
 
-void TFrmStorChk::cmd_saveClick()
+void TFrmStorChk::onSave()
 {
     if (!postTypedRow() || !scan->review())
         return;
@@ -116,7 +116,7 @@ void TFrmStorChk::cmd_saveClick()
         setMode(Mode::Browsing);
 }
 
-void TFrmStorChk::cmd_findClick()
+void TFrmStorChk::onFind()
 {
     db::Dataset& q = sheet();
     int rows = 0;

@@ -17,9 +17,9 @@ public:
     CountScan* scan = nullptr;
 
 public slots:
-    void cmd_findClick() override;
-    void cmd_editClick() override;
-    void cmd_saveClick() override;
+    void onFind() override;
+    void onEdit() override;
+    void onSave() override;
 
 protected:
     ReportLayout& report() override;

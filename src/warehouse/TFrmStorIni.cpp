@@ -43,12 +43,12 @@ TFrmStorIni::TFrmStorIni(QWidget* parent)
         stockGrid->setColumnReadOnly(QString::fromLatin1(field), true);
     layout->addWidget(stockGrid, 1);
 
-    connect(cmd_add, &QPushButton::clicked, this, &TFrmStorIni::cmd_addClick);
-    connect(cmd_edit, &QPushButton::clicked, this, &TFrmStorIni::cmd_editClick);
-    connect(cmd_dele, &QPushButton::clicked, this, &TFrmStorIni::cmd_deleClick);
-    connect(cmd_save, &QPushButton::clicked, this, &TFrmStorIni::cmd_saveClick);
-    connect(cmd_canc, &QPushButton::clicked, this, &TFrmStorIni::cmd_cancClick);
-    connect(cmd_exit, &QPushButton::clicked, this, &TFrmStorIni::cmd_exitClick);
+    connect(cmd_add, &QPushButton::clicked, this, &TFrmStorIni::onAdd);
+    connect(cmd_edit, &QPushButton::clicked, this, &TFrmStorIni::onEdit);
+    connect(cmd_dele, &QPushButton::clicked, this, &TFrmStorIni::onDelete);
+    connect(cmd_save, &QPushButton::clicked, this, &TFrmStorIni::onSave);
+    connect(cmd_canc, &QPushButton::clicked, this, &TFrmStorIni::onCancel);
+    connect(cmd_exit, &QPushButton::clicked, this, &TFrmStorIni::onExit);
 
     // A changed row is refused as it is posted, by the rule the save asks.
     dataModule().StoreiniQ->addHook(db::Dataset::Hook::BeforePost, this, [](db::Dataset& d) {
@@ -95,7 +95,7 @@ void TFrmStorIni::updateButtons()
     }
 }
 
-void TFrmStorIni::cmd_addClick()
+void TFrmStorIni::onAdd()
 {
     if (!ui::dialogs().ask(this,
                            QStringLiteral("本操作将商品资料库中的所有产品添加到库存资料中，\n"
@@ -113,7 +113,7 @@ void TFrmStorIni::cmd_addClick()
     setMode(Mode::Browsing);
 }
 
-void TFrmStorIni::cmd_editClick()
+void TFrmStorIni::onEdit()
 {
     db::Dataset* q = dataModule().StoreiniQ;
     try {
@@ -131,7 +131,7 @@ void TFrmStorIni::cmd_editClick()
     stockGrid->setFocus();
 }
 
-void TFrmStorIni::cmd_deleClick()
+void TFrmStorIni::onDelete()
 {
     db::Dataset* q = dataModule().StoreiniQ;
     if (!q->isOpen() || q->currentRow() < 0)
@@ -150,7 +150,7 @@ void TFrmStorIni::cmd_deleClick()
     }
 }
 
-void TFrmStorIni::cmd_saveClick()
+void TFrmStorIni::onSave()
 {
     db::Dataset* q = dataModule().StoreiniQ;
     const QString code = QStringLiteral("gods_code");
@@ -198,7 +198,7 @@ void TFrmStorIni::refuse(const StockInit::Refusal& refused)
     stockGrid->setFocus();
 }
 
-void TFrmStorIni::cmd_cancClick()
+void TFrmStorIni::onCancel()
 {
     db::Dataset* q = dataModule().StoreiniQ;
     try {
@@ -211,7 +211,7 @@ void TFrmStorIni::cmd_cancClick()
     setMode(Mode::Browsing);
 }
 
-void TFrmStorIni::cmd_exitClick()
+void TFrmStorIni::onExit()
 {
     close();
 }

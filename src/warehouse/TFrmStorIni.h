@@ -25,12 +25,12 @@ public:
     ui::DbGrid* stockGrid;
 
 public slots:
-    void cmd_addClick();
-    void cmd_editClick();
-    void cmd_deleClick();
-    void cmd_saveClick();
-    void cmd_cancClick();
-    void cmd_exitClick();
+    void onAdd();
+    void onEdit();
+    void onDelete();
+    void onSave();
+    void onCancel();
+    void onExit();
 
 protected:
     void updateButtons() override;

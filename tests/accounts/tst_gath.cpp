@@ -269,7 +269,7 @@ void TestGath::settlementWithoutBillsShowsZeroAndCannotTakeMoney()
     QCOMPARE(w.totalPaidEdit->text(), QString("0"));
     QCOMPARE(w.totalOwingEdit->text(), QString("0"));
     QVERIFY(!w.cmd_calc->isEnabled());
-    w.cmd_calcClick();
+    w.onNewVoucher();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
 }
 
@@ -505,7 +505,7 @@ void TestGath::rightsOfEachWindowGovernItsButtons()
     QVERIFY(!g.cmd_prin->isEnabled());
     QVERIFY(g.cmd_add->isEnabled());
     QVERIFY(g.cmd_find->isEnabled());
-    g.cmd_calcClick();
+    g.onNewVoucher();
     QCOMPARE(g.mode(), ui::ModeWindow::Mode::Browsing);
 
     TFrmPay p;

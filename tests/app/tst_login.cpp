@@ -39,7 +39,7 @@ void login(TFrmLogin& dialog, const QString& user, const QString& password)
 {
     dialog.userEdit->setText(user);
     dialog.passwordEdit->setText(password);
-    dialog.cmd_okClick();
+    dialog.onOk();
 }
 
 } // namespace
@@ -160,7 +160,7 @@ void TestLogin::lineCountThatIsNoIntegerIsAnError()
     TFrmLogin dialog;
     dialog.userEdit->setText("admin");
     dialog.passwordEdit->setText("admin");
-    QVERIFY_THROWS_EXCEPTION(db::Error, dialog.cmd_okClick());
+    QVERIFY_THROWS_EXCEPTION(db::Error, dialog.onOk());
     QVERIFY(!dialog.isConnected());
     QVERIFY(!app.dataModule().AdoConn.isOpen());
     QCOMPARE(dialog.attempt(), 2);

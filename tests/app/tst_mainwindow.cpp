@@ -85,11 +85,11 @@ void TestMainWindow::staleBackupIsSaidOnceAndExitBacksUp()
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     TfrmMain w;
     app.dialogs().answers = {false};
-    w.FormShow();
+    w.startSession();
     QCOMPARE(app.dialogs().questions, QStringList({"最近3天内没有数据备份。\n现在备份吗？"}));
     QVERIFY(backups().isEmpty());
     QCOMPARE(w.backups()->statusLabel()->text(), QString("尚无自动备份"));
-    w.FormShow();
+    w.startSession();
     QCOMPARE(app.dialogs().questions.size(), 1);
 
     // Closing backs up once the exit is confirmed.
@@ -103,7 +103,7 @@ void TestMainWindow::staleBackupIsSaidOnceAndExitBacksUp()
     app.dialogs().clear();
     Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(12, 0)));
     TfrmMain next;
-    next.FormShow();
+    next.startSession();
     QVERIFY(app.dialogs().questions.isEmpty());
     // In the background: the window shows it once the worker is done.
     QVERIFY(next.backups()->isBackingUp());
@@ -124,7 +124,7 @@ void TestMainWindow::duplicateNumbersAreToldAfterTheLogin()
     app.exec("insert into outmain (bill_no, bill_type) values ('20250101120000', 'retu')");
     app.dialogs().defaultAnswer = false;
     TfrmMain w;
-    w.FormShow();
+    w.startSession();
     QCOMPARE(app.dialogs().messages.size(), 1);
     QCOMPARE(app.dialogs().messages.first().icon, ui::Dialogs::Icon::Warning);
     QVERIFY2(app.dialogs().lastMessage().contains("销售和退货厂商单（outmain）：1 个单号重复，共 2 张：20250101120000"),
@@ -264,13 +264,13 @@ void TestMainWindow::backupQuestionOnlyForTheRightAndAnOlderDatabase()
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     {
         TfrmMain young;   // nothing recorded yet
-        young.FormShow();
+        young.startSession();
         QVERIFY(app.dialogs().questions.isEmpty());
     }
     madeOn(app, QDate(2026, 3, 3));
     {
         TfrmMain young;   // two days of work
-        young.FormShow();
+        young.startSession();
         QVERIFY(app.dialogs().questions.isEmpty());
     }
     madeOn(app, QDate(2026, 3, 1));   // the first record counts
@@ -279,7 +279,7 @@ void TestMainWindow::backupQuestionOnlyForTheRightAndAnOlderDatabase()
     app.setRights(some);
     {
         TfrmMain clerk;
-        clerk.FormShow();
+        clerk.startSession();
         QVERIFY(app.dialogs().questions.isEmpty());
         QCOMPARE(clerk.backups()->statusLabel()->text(), QString("尚无自动备份"));
     }
@@ -304,7 +304,7 @@ void TestMainWindow::serverIsBackedUpOnlyByTheChosenPc()
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(13, 0)));
     {
         TfrmMain other;
-        other.FormShow();
+        other.startSession();
         QVERIFY(app.dialogs().questions.isEmpty());
         QVERIFY(!other.backups()->isBackingUp());
         app.dialogs().answers = {true};
@@ -315,7 +315,7 @@ void TestMainWindow::serverIsBackedUpOnlyByTheChosenPc()
     app.dialogs().clear();
     app.dialogs().defaultAnswer = false;
     TfrmMain w;
-    w.FormShow();
+    w.startSession();
     QCOMPARE(app.dialogs().questions, QStringList{staleQuestion});
     QTRY_VERIFY(!w.backups()->isBackingUp());
     QCOMPARE(backupsMade(), QStringList{"brovanta-20260305-130000.mdb"});

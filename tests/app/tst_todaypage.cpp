@@ -248,7 +248,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         app->dialogs().answers = {false};   // no backup now
-        w.FormShow();
+        w.startSession();
         TodayPage* page = w.todayPage();
         QVERIFY(page->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(page->cardText("sales").startsWith("单数 2"), readingMs);

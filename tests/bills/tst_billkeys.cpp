@@ -94,7 +94,7 @@ void openForTyping(BillWindow& w)
 {
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
 }
 
 // Types one line from its goods code cell: code, Enter, Enter past the price, quantity, Enter.
@@ -189,7 +189,7 @@ void TestBillKeys::enterWalksFromTheDateToTheSecondLine()
     QCOMPARE(cell(*w), qMakePair(1, 0));
     QCOMPARE(w->header()->text("comp_code"), QStringLiteral("C1"));
     QCOMPARE(w->lines()->value(0, w->lines()->fieldIndex("sub_amou")).toDouble(), 2.0);
-    w->cmd_cancClick();
+    w->onCancel();
 }
 
 // A grid that shows the line's fields in another order walks them the same way:
@@ -275,12 +275,12 @@ void TestBillKeys::enterAfterTheLastLineNeverReachesAnEarlierOne()
     QCOMPARE(m_app->scalar("select shou_tota from inmain").toDouble(), 11.0 + 12 + 15);
 
     // Enter on an empty code of the new line goes to the bill's remark, not round to line 1.
-    w.cmd_addClick();
+    w.onAdd();
     w.linesGrid->setFocus(Qt::TabFocusReason);
     typeLine(QStringLiteral("T001"), QStringLiteral("1"));
     press(Qt::Key_Return);
     QCOMPARE(focused(), static_cast<QWidget*>(w.remarkEdit));
-    w.cmd_cancClick();
+    w.onCancel();
 }
 
 void TestBillKeys::altSTakesTheOpenEditor()
@@ -364,7 +364,7 @@ void TestBillKeys::typedValuesAreRefusedWhereTyped()
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(m_app->scalar("select count(*) from inmain").toInt(), 0);
     QCOMPARE(m_app->scalar("select count(*) from storemain").toInt(), 0);
-    w.cmd_cancClick();
+    w.onCancel();
 }
 
 void TestBillKeys::pickerOpensOnTheTypedCode()
@@ -390,7 +390,7 @@ void TestBillKeys::pickerOpensOnTheTypedCode()
     QCOMPARE(cell(w), qMakePair(0, 8));
     // The picker button is no stop of the walk.
     QCOMPARE(w.goodsButton->focusPolicy(), Qt::NoFocus);
-    w.cmd_cancClick();
+    w.onCancel();
 }
 
 void TestBillKeys::bindingsFollowTheModeAndTheMakerIsTheUser()
@@ -399,10 +399,10 @@ void TestBillKeys::bindingsFollowTheModeAndTheMakerIsTheUser()
     showWindow(w);
     QVERIFY(!w.paidEdit->isEnabled());
     QVERIFY(!w.people.first()->isEnabled());
-    w.cmd_addClick();
+    w.onAdd();
     QVERIFY(w.paidEdit->isEnabled());
     QCOMPARE(w.header()->text("oper_code"), CurrentRights::current().userId);
-    w.cmd_cancClick();
+    w.onCancel();
 }
 
 void TestBillKeys::editingKeepsWhatAReceiptPaidMeanwhile()
@@ -412,7 +412,7 @@ void TestBillKeys::editingKeepsWhatAReceiptPaidMeanwhile()
     w.linesGrid->setFocus(Qt::TabFocusReason);
     typeLine(QStringLiteral("T001"), QStringLiteral("2"));
     press(Qt::Key_S, Qt::AltModifier);
-    w.cmd_editClick();
+    w.onEdit();
     // A payment saved on another PC while the bill is being edited.
     m_app->exec("update inmain set fact_tota=20");
     w.remarkEdit->setFocus();

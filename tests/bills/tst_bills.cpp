@@ -130,10 +130,10 @@ void typeLine(BillWindow& w, const QString& code, double qty, double price, cons
 // A new bill with the given lines, saved.
 QString saveBill(BillWindow& w, const QList<std::tuple<QString, double, double, QString>>& lines)
 {
-    w.cmd_addClick();
+    w.onAdd();
     for (const auto& [code, qty, price, remark] : lines)
         typeLine(w, code, qty, price, remark);
-    w.cmd_saveClick();
+    w.onSave();
     return w.billNoEdit->text();
 }
 
@@ -286,14 +286,14 @@ void TestBills::savedHeaderHoldsTotalsDateAndMakerName()
 {
     TestApp& app = *m_app;
     TFrmOut w;
-    w.cmd_addClick();
+    w.onAdd();
     w.header()->setValue("comp_code", "C1");
     w.header()->setValue("oper_code", DatabaseFile::adminId);
     w.header()->setValue("fact_tota", 15);
     w.billDateEdit->setDate(QDate(2024, 3, 2));
     typeLine(w, "G1", 3, 1.1, {});
     typeLine(w, "G2", 1, 0.06, {});
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select bill_type from outmain").toString(), QStringLiteral("out"));
     QCOMPARE(app.scalar("select bill_date from outmain").toString(), QStringLiteral("2024-03-02 00:00:00"));
@@ -313,14 +313,14 @@ void TestBills::saveTakesTheTypedLineAndChecksTheTotal()
     TestApp& app = *m_app;
     TFrmIn w;
     // A quantity of zero in total is refused and the bill stays open.
-    w.cmd_addClick();
+    w.onAdd();
     typeLine(w, "G1", 0, 5);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("第1行：数量“0”必须大于0"));
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(rows(app, "inmain"), 0);
     typeLine(w, "G2", -1, 5);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().messages.size(), 2);
     QCOMPARE(rows(app, "storemain"), 0);
 
@@ -331,7 +331,7 @@ void TestBills::saveTakesTheTypedLineAndChecksTheTotal()
     w.lines()->prior();
     w.lines()->setValue("sub_amou", 2.5);
     QVERIFY(w.lines()->isEditing());
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select sum(sub_amou) from ingoods").toDouble(), 3.5);
     QCOMPARE(stockQty(app, "G2"), 2.5);
@@ -357,14 +357,14 @@ void TestBills::saveAsksTheShopsRules()
     TFrmOut w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
-    w.cmd_saveClick();
+    w.onAdd();
+    w.onSave();
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("数量不能为0"));
 
     // Lines are named as the grid numbers them, the blank first one included.
     typeLine(w, "G1", 1, 9);
     typeLine(w, "G2", 2, -3);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("第3行：单价“-3”不能为负数"));
     QCOMPARE(w.linesGrid->currentIndex().row(), 2);
     QCOMPARE(w.linesGrid->currentIndex().column(), w.linesGrid->datasetModel()->columnOfField("unit_pric"));
@@ -372,7 +372,7 @@ void TestBills::saveAsksTheShopsRules()
 
     w.lines()->setValue("unit_pric", 35);
     w.header()->setValue("comp_code", "c9");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("客户编码“c9”不存在"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.companyCode));
     QCOMPARE(rows(app, "outmain") + rows(app, "outgoods"), 0);
@@ -380,7 +380,7 @@ void TestBills::saveAsksTheShopsRules()
 
     w.header()->setValue("comp_code", "c1");
     w.lines()->setValue("gods_code", "g2");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select comp_code from outmain").toString(), QStringLiteral("C1"));
     QCOMPARE(app.scalar("select max(gods_code) from outgoods").toString(), QStringLiteral("G2"));
@@ -393,17 +393,17 @@ void TestBills::editOfABillDeletedMeanwhileFails()
     TestApp& app = *m_app;
     TFrmIn w;
     const QString billNo = saveBill(w, {{"G1", 4, 5, {}}});
-    w.cmd_editClick();
+    w.onEdit();
     typeLine(w, "G2", 1, 20);
     // Another window or PC deletes the bill meanwhile.
     BillStore::remove(app.dataModule().AdoConn, StockPosting::BillKind::Purchase, billNo);
-    w.cmd_saveClick();
+    w.onSave();
     QVERIFY(app.dialogs().lastMessage().contains(QStringLiteral("本单已被删除")));
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     QCOMPARE(rows(app, "ingoods"), 0);
     QCOMPARE(stockQty(app, "G1"), 0.0);
     QCOMPARE(rows(app, "storemain where gods_code='G2'"), 0);
-    w.cmd_cancClick();
+    w.onCancel();
 }
 
 void TestBills::failedSaveKeepsTheBillAndARetryAppliesStockOnce()
@@ -412,11 +412,11 @@ void TestBills::failedSaveKeepsTheBillAndARetryAppliesStockOnce()
     setStock(app, "G1", 30, 6);
     TFrmIn w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     typeLine(w, "G1", 10, 8);
     typeLine(w, "G2", 4, 20);
     app.refuse("second_line", "insert", "ingoods", "(select count(*) from ingoods)>=1", "磁盘已满");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().messages.size(), 1);
     QVERIFY(app.dialogs().lastMessage().contains(QStringLiteral("磁盘已满")));
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
@@ -430,7 +430,7 @@ void TestBills::failedSaveKeepsTheBillAndARetryAppliesStockOnce()
     QVERIFY(w.linesGrid->updatesEnabled());
 
     app.allow("second_line", "ingoods");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(rows(app, "ingoods"), 2);
     QCOMPARE(stockQty(app), 40.0);
@@ -459,10 +459,10 @@ void TestBills::saveWithItsAnswerLost()
     ShopServer::open(app.dataModule().AdoConn, proxy.address());
     TFrmOut w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     typeLine(w, "G1", 7, 9);
     proxy.cutAt(committed ? PgProxy::Cut::AnswerToCommit : PgProxy::Cut::BeforeCommit);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().messages.size(), 1);
     if (committed) {
         QCOMPARE(app.dialogs().lastMessage(), SaveIdentity::alreadySaved);
@@ -474,7 +474,7 @@ void TestBills::saveWithItsAnswerLost()
                  qPrintable(app.dialogs().lastMessage()));
         QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
         QCOMPARE(stockQty(app), 30.0);
-        w.cmd_saveClick();
+        w.onSave();
         QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     }
     QCOMPARE(stockQty(app), 23.0);
@@ -491,18 +491,18 @@ void TestBills::editingTakesTheOldLinesBackOut()
     QCOMPARE(stockCost(app), 6.5);
 
     // Saved again unchanged: 40 at 6.50 stays 40 at 6.50.
-    w.cmd_editClick();
+    w.onEdit();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(stockQty(app), 40.0);
     QCOMPARE(stockCost(app), 6.5);
     QCOMPARE(rows(app, "inmain"), 1);
 
     // 10 edited down to 6.
-    w.cmd_editClick();
+    w.onEdit();
     w.lines()->first();
     w.lines()->setValue("sub_amou", 6);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(stockQty(app), 36.0);
     QCOMPARE(stockCost(app), (30 * 6.0 + 6 * 8.0) / 36);
     QCOMPARE(app.scalar("select shou_tota from inmain").toDouble(), 48.0);
@@ -512,10 +512,10 @@ void TestBills::editingTakesTheOldLinesBackOut()
     TFrmOut sale;
     saveBill(sale, {{"G1", 10, 9, {}}});
     QCOMPARE(stockQty(app), 26.0);
-    sale.cmd_editClick();
+    sale.onEdit();
     sale.lines()->first();
     sale.lines()->setValue("sub_amou", 6);
-    sale.cmd_saveClick();
+    sale.onSave();
     QCOMPARE(stockQty(app), 30.0);
     QCOMPARE(stockCost(app), (30 * 6.0 + 6 * 8.0) / 36);
 }
@@ -528,12 +528,12 @@ void TestBills::unchangedReturnWithLinesOutOfStock()
     saveBill(w, {{"G1", 2, 10, "入库"}, {"G1", 3, 10, "不入库"}});
     QCOMPARE(stockQty(app), 10.0);
     QCOMPARE(stockCost(app), 6.0);
-    w.cmd_editClick();
-    w.cmd_saveClick();
+    w.onEdit();
+    w.onSave();
     QCOMPARE(stockQty(app), 10.0);
     QCOMPARE(stockCost(app), 6.0);
     QCOMPARE(app.scalar("select shou_tota from inmain").toDouble(), 50.0);
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.last(), QStringLiteral("此操作将删除本单全部数据，确认删除?"));
     QCOMPARE(stockQty(app), 8.0);
     QCOMPARE(stockCost(app), 5.0);
@@ -549,7 +549,7 @@ void TestBills::deletingHonoursTheStoredMonth()
     saveBill(w, {{"G1", 10, 9, {}}});
     // The picker is moved to an open month; the stored date still rules.
     w.billDateEdit->setDate(QDate(2024, 4, 1));
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("本单所在月份已经盘点，不可删除"));
     QVERIFY(app.dialogs().questions.isEmpty());
     QCOMPARE(rows(app, "outmain"), 1);
@@ -560,9 +560,9 @@ void TestBills::deletingHonoursTheStoredMonth()
     const QString april = saveBill(w, {{"G1", 5, 9, {}}});
     QCOMPARE(stockQty(app), 15.0);
     app.dialogs().answers = {false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(rows(app, "outmain"), 2);
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(rows(app, "outmain"), 1);
     QCOMPARE(app.scalar("select count(*) from outgoods where bill_no=:p1", {april}).toInt(), 0);
     QCOMPARE(stockQty(app), 20.0);
@@ -576,20 +576,20 @@ void TestBills::deleteWhileAddingRemovesOneLine()
 {
     TestApp& app = *m_app;
     TFrmIn w;
-    w.cmd_addClick();
+    w.onAdd();
     typeLine(w, "G1", 1, 5);
     typeLine(w, "G2", 2, 20);
     QCOMPARE(w.totalQuantityEdit->text(), QStringLiteral("3"));   // the line being typed counts too
     app.dialogs().answers = {false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(w.lines()->recordCount(), 2);
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.last(), QStringLiteral("确认删除本条数据?"));
     QCOMPARE(w.lines()->recordCount(), 1);
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(w.totalQuantityEdit->text(), QStringLiteral("1"));
     QCOMPARE(w.totalAmountEdit->text(), QStringLiteral("5"));
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.scalar("select gods_code from ingoods").toString(), QStringLiteral("G1"));
 }
 
@@ -600,17 +600,17 @@ void TestBills::cancelRestoresTheStoredBill()
     const QString stored = saveBill(w, {{"G1", 10, 8, {}}});
     w.billDateEdit->setDate(QDate(2024, 3, 1));
     app.exec("update inmain set bill_date='2024-03-01 00:00:00'");
-    w.cmd_findClick();   // the finder is answered with Cancel: nothing changes
+    w.onFind();   // the finder is answered with Cancel: nothing changes
     QCOMPARE(w.billNoEdit->text(), stored);
 
-    w.cmd_editClick();
+    w.onEdit();
     w.lines()->first();
     w.lines()->setValue("sub_amou", 3);
     w.lines()->post();
     w.header()->setValue("remark", "改了");
     w.billDateEdit->setDate(QDate(2024, 2, 1));
     QCOMPARE(w.totalQuantityEdit->text(), QStringLiteral("3"));
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(w.lines()->number("sub_amou"), 10.0);
     QCOMPARE(w.remarkEdit->text(), QString());
@@ -619,9 +619,9 @@ void TestBills::cancelRestoresTheStoredBill()
     QCOMPARE(w.billDateEdit->date(), QDate(2024, 3, 1));
 
     // A cancelled new bill disappears and the stored one is back.
-    w.cmd_addClick();
+    w.onAdd();
     typeLine(w, "G2", 1, 1);
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.billNoEdit->text(), stored);
     QCOMPARE(w.totalQuantityEdit->text(), QStringLiteral("10"));
     QCOMPARE(w.billDateEdit->date(), QDate(2024, 3, 1));
@@ -634,13 +634,13 @@ void TestBills::newBillNumberSkipsTakenSeconds()
     TestApp& app = *m_app;
     app.exec("insert into outmain(bill_no,bill_type) values(:p1,'retu')", {stamp});
     TFrmIn first;
-    first.cmd_addClick();
+    first.onAdd();
     QCOMPARE(first.billNoEdit->text(), QStringLiteral("20240305101501"));
     QCOMPARE(first.lines()->text("bill_no"), QStringLiteral("20240305101501"));
     typeLine(first, "G1", 1, 5);
     // Another program takes that second while this bill is typed.
     app.exec("insert into outgoods(bill_no,gods_code) values('20240305101501','G9')");
-    first.cmd_saveClick();
+    first.onSave();
     QCOMPARE(first.billNoEdit->text(), QStringLiteral("20240305101502"));
     QCOMPARE(app.scalar("select count(*) from ingoods where bill_no='20240305101502'").toInt(), 1);
     QCOMPARE(app.scalar("select bill_no from inmain").toString(), QStringLiteral("20240305101502"));
@@ -672,7 +672,7 @@ void TestBills::enterInGoodsCodeFillsThePrice()
     const auto w = makeWindow(Kind(kind));
     showWindow(*w);
     QApplication::setActiveWindow(w.get());
-    w->cmd_addClick();
+    w->onAdd();
     ui::DbGrid* grid = w->linesGrid;
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -714,7 +714,7 @@ void TestBills::numberCellsRefuseWhatIsNoNumber()
     TFrmIn w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     ui::DbGrid* grid = w.linesGrid;
     grid->setFocus();
     const int quantityColumn = 9;
@@ -729,7 +729,7 @@ void TestBills::pickersFillCompanyAndGoods()
 {
     TestApp& app = *m_app;
     TFrmReturnout w;
-    w.cmd_addClick();
+    w.onAdd();
     app.dialogs().onExec = [](QDialog* dialog) {
         if (qobject_cast<TFrmCompFind*>(dialog)) {
             dataModule().CompanyQ->locate("comp_code", "C2");
@@ -748,7 +748,7 @@ void TestBills::pickersFillCompanyAndGoods()
     QCOMPARE(w.lines()->text("gods_code"), QStringLiteral("G2"));
     QCOMPARE(w.lines()->text("gods_name"), QStringLiteral("长裤"));
     w.lines()->setValue("sub_amou", 1);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.scalar("select comp_code from outmain").toString(), QStringLiteral("C2"));
     QCOMPARE(stockQty(app, "G2"), -1.0);
 }
@@ -785,26 +785,26 @@ void TestBills::findersListTheirKindWithinWholeDays()
 
     in.toDateEdit->setDate(QDate(2024, 3, 6));
     in.billNoEdit->setText("20240306000004");
-    in.cmd_editClick();
+    in.onFind();
     QCOMPARE(listed(in), QStringList{"20240306000004"});
     in.billNoEdit->clear();
     in.companyNameBox->setEditText("华联商厦");
-    in.cmd_editClick();
+    in.onFind();
     QCOMPARE(listed(in), (QStringList{"20240204000002", "20240306000004"}));
     in.companyNameBox->setEditText("没有这家");
-    in.cmd_editClick();
+    in.onFind();
     QCOMPARE(listed(in), QStringList());
-    in.cmd_saveClick();
+    in.onChoose();
     QCOMPARE(in.result(), int(QDialog::Rejected));
     in.companyNameBox->setEditText("");
     in.voucherNoEdit->setText("V03");
-    in.cmd_editClick();
+    in.onFind();
     QCOMPARE(listed(in), QStringList{"20240305000003"});
     // Ends typed the wrong way round are swapped, not an empty list.
     in.voucherNoEdit->clear();
     in.fromDateEdit->setDate(QDate(2024, 3, 6));
     in.toDateEdit->setDate(QDate(2024, 3, 5));
-    in.cmd_editClick();
+    in.onFind();
     QCOMPARE(listed(in), (QStringList{"20240305000003", "20240306000004"}));
     QCOMPARE(in.fromDateEdit->date(), QDate(2024, 3, 5));
 
@@ -841,7 +841,7 @@ void TestBills::findingOpensTheBillWithItsTotals()
         emit finder->billsGrid->doubleClicked(finder->billsGrid->currentIndex());
         return finder->result();
     };
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.billNoEdit->text(), first);
     QCOMPARE(w.remarkEdit->text(), QString());
     QCOMPARE(w.header()->text("bill_type"), QStringLiteral("out"));
@@ -873,14 +873,14 @@ void TestBills::outBillPrintOutFillsPages()
     PrintSettings::current().pageWidth = 241;
     PrintSettings::current().pageLength = 93;
     TFrmOut w;
-    w.cmd_addClick();
+    w.onAdd();
     for (int i = 0; i < lines; ++i)
         typeLine(w, i % 2 ? "G1" : "G2", 1, 2.5);
-    w.cmd_saveClick();
+    w.onSave();
     PrintedBill result;
     result.title = QStringLiteral("澜禾服饰销售单");
     capturePreview(app, result);
-    w.cmd_prinClick();
+    w.onPrint();
     QCOMPARE(app.dialogs().messages.size(), 0);
     QCOMPARE(result.lines, printed);
     QCOMPARE(rows(app, "outtemp"), printed);
@@ -909,7 +909,7 @@ void TestBills::inBillPrintOutTitlesAndTotals()
         PrintedBill result;
         result.title = title;
         capturePreview(app, result);
-        w->cmd_prinClick();
+        w->onPrint();
         QCOMPARE(result.lines, kind == Kind::ReturnOut ? 10 : 2);
         QCOMPARE(result.quantity, QStringLiteral("4"));
         QCOMPARE(result.amount, QStringLiteral("6.5"));
@@ -925,7 +925,7 @@ void TestBills::inBillPrintOutTitlesAndTotals()
     PrintedBill result;
     result.title = QStringLiteral("销售单");
     capturePreview(app, result);
-    sale.cmd_prinClick();
+    sale.onPrint();
     QCOMPARE(result.lines, 0);
     QCOMPARE(ReportLayouts::get<TQRout>().labelText("QRLabel1"), QStringLiteral("销售单"));
 }
@@ -958,13 +958,13 @@ void TestBills::onlyPagesThatReachThePrinterAreLogged()
                 actions << QString::fromUtf8(action);
         return actions;
     };
-    w->cmd_prinClick();
+    w->onPrint();
     QVERIFY(prints().isEmpty());
     QVERIFY(!QFile::exists(output));
-    w->cmd_prinClick();
+    w->onPrint();
     QCOMPARE(prints(), QStringList({"打印"}));
     QVERIFY(QFile::exists(output));
-    w->cmd_prinClick();
+    w->onPrint();
     QCOMPARE(prints(), QStringList({"打印", "重印"}));
     QVERIFY(accept.isEmpty());
     QCOMPARE(app.dialogs().messages.size(), 0);
@@ -989,13 +989,13 @@ void TestBills::rightsClosingAndHooks()
         QVERIFY(!w.cmd_prin->isEnabled());
         QVERIFY(!w.cmd_save->isEnabled());
         showWindow(w);
-        w.cmd_addClick();
+        w.onAdd();
         QVERIFY(w.cmd_dele->isEnabled());
         QVERIFY(w.cmd_save->isEnabled());
         QVERIFY(!w.cmd_exit->isEnabled());
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        w.cmd_cancClick();
+        w.onCancel();
         QVERIFY(w.close());
         QVERIFY(lines->hookCount() > hooksBefore);
     }
@@ -1014,7 +1014,7 @@ void TestBills::currencyFillsTheRateAndListsMoveOnToTheLines()
     TFrmOut sale;
     showWindow(sale);
     QApplication::setActiveWindow(&sale);
-    sale.cmd_addClick();
+    sale.onAdd();
     QCOMPARE(sale.currencyBox->findText("美元"), 0);
     sale.currencyBox->setCurrentIndex(0);
     QCOMPARE(sale.rateEdit->text(), QStringLiteral("7.1"));
@@ -1023,7 +1023,7 @@ void TestBills::currencyFillsTheRateAndListsMoveOnToTheLines()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sale.linesGrid));
     typeLine(sale, "G1", 1, 9);
-    sale.cmd_saveClick();
+    sale.onSave();
     QCOMPARE(app.scalar("select mone_rate from outmain").toDouble(), 7.1);
     QCOMPARE(app.scalar("select mone_type from outmain").toString(), QStringLiteral("美元"));
 
@@ -1031,11 +1031,11 @@ void TestBills::currencyFillsTheRateAndListsMoveOnToTheLines()
     TFrmReturnIn returns;
     showWindow(returns);
     QApplication::setActiveWindow(&returns);
-    returns.cmd_addClick();
+    returns.onAdd();
     returns.settlementBox->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(returns.linesGrid));
-    returns.cmd_cancClick();
+    returns.onCancel();
 }
 
 QTEST_MAIN(TestBills)
@@ -1047,10 +1047,10 @@ void TestBills::saleOverTheCreditLimitNeedsTheRight()
     app.exec("update company set cred_limit=100 where comp_code='C1'");
     TFrmOut w;
     const auto sell = [&w](double price) {
-        w.cmd_addClick();
+        w.onAdd();
         w.header()->setValue("comp_code", "C1");
         typeLine(w, "G1", 1, price, {});
-        w.cmd_saveClick();
+        w.onSave();
     };
     sell(60);
     sell(40);   // exactly at the limit
@@ -1067,7 +1067,7 @@ void TestBills::saleOverTheCreditLimitNeedsTheRight()
     QVERIFY2(refusal.contains("信用额度 100") && refusal.contains("已欠款 100") && refusal.contains("本单欠款 0.01"),
              qPrintable(refusal));
     QVERIFY(refusal.contains("超信用额度销售"));
-    w.cmd_cancClick();
+    w.onCancel();
 
     app.setRights(QString(Function::Count, '1'));
     app.dialogs().answers = {false};
@@ -1075,7 +1075,7 @@ void TestBills::saleOverTheCreditLimitNeedsTheRight()
     QCOMPARE(app.dialogs().questionDefaults.last(), ui::Dialogs::Default::Cancel);
     QCOMPARE(rows(app, "outmain"), 2);
     app.dialogs().answers = {true};
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(rows(app, "outmain"), 3);
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
 }

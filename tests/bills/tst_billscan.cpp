@@ -97,7 +97,7 @@ void startScanning(BillWindow& w)
 {
     WindowDriver::showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(QApplication::focusWidget(), scanBox(w));
 }
@@ -193,7 +193,7 @@ void TestBillScan::scansQueuedFasterThanTheWindowAreNeitherLostNorMerged()
     QCOMPARE(w->lines()->recordCount(), 5);
     QCOMPARE(w->totalQuantityEdit->text(), QStringLiteral("20"));
 
-    w->cmd_saveClick();
+    w->onSave();
     QCOMPARE(m_app->scalar("select count(*) from outgoods").toInt(), 5);
     QCOMPARE(m_app->scalar("select sub_amou from outgoods where gods_code='T1'").toDouble(), 6.0);
 }
@@ -215,7 +215,7 @@ void TestBillScan::codeColumnTakesABarcode()
     std::unique_ptr<BillWindow> w = makeWindow(Kind::In);
     WindowDriver::showWindow(*w);
     QApplication::setActiveWindow(w.get());
-    w->cmd_addClick();
+    w->onAdd();
     // A person types the barcode under the label into the first line's code cell, where 新增 left the focus.
     QCOMPARE(QApplication::focusWidget(), w->linesGrid);
     QCOMPARE(w->linesGrid->currentIndex().column(), 0);
@@ -255,7 +255,7 @@ void TestBillScan::aScanLandsOnceWhereverTheFocusIs()
     std::unique_ptr<BillWindow> w = makeWindow(Kind(kind));
     WindowDriver::showWindow(*w);
     QApplication::setActiveWindow(w.get());
-    w->cmd_addClick();
+    w->onAdd();
     db::Dataset* lines = w->lines();
     lines->setValue(QStringLiteral("gods_code"), QStringLiteral("T1"));
     lines->setValue(QStringLiteral("unit_pric"), 99);
@@ -303,7 +303,7 @@ void TestBillScan::refusalsOnTheScanPathAreNeverModal()
     std::unique_ptr<BillWindow> w = makeWindow(Kind::Out);
     WindowDriver::showWindow(*w);
     QApplication::setActiveWindow(w.get());
-    w->cmd_addClick();
+    w->onAdd();
     scan(QStringLiteral("2000000001"));
     // A scan into an open quantity editor.
     w->linesGrid->setFocus();
@@ -316,8 +316,8 @@ void TestBillScan::refusalsOnTheScanPathAreNeverModal()
     QVERIFY(m_app->dialogs().messages.isEmpty());
     QCOMPARE(linesOf(*w), (QMap<QString, double>{{QStringLiteral("T1"), 2}}));
     // A new bill starts with none.
-    w->cmd_cancClick();
-    w->cmd_addClick();
+    w->onCancel();
+    w->onAdd();
     QVERIFY(refusals(*w).isEmpty());
 }
 
@@ -346,7 +346,7 @@ void TestBillScan::cancelAsksOnlyWhenSomethingWasEntered()
 
     const QString question = QStringLiteral("本单已输入的内容将不保存，确认取消吗？");
     for (const QString& what : {QStringLiteral("scan"), QStringLiteral("voucher")}) {
-        w->cmd_addClick();
+        w->onAdd();
         if (what == QLatin1String("scan"))
             scan(QStringLiteral("2000000001"));
         else
@@ -361,7 +361,7 @@ void TestBillScan::cancelAsksOnlyWhenSomethingWasEntered()
         QCOMPARE(w->header()->text(QStringLiteral("vouc_no")).isEmpty(), what == QLatin1String("scan"));
         QCOMPARE(linesOf(*w).isEmpty(), what == QLatin1String("voucher"));
         dialogs.answers = {true};
-        w->cmd_cancClick();
+        w->onCancel();
         QCOMPARE(w->mode(), ui::ModeWindow::Mode::Browsing);
         dialogs.clear();
     }
@@ -376,7 +376,7 @@ void TestBillScan::aDateMovedMoreThanAYearAsksBeforeSaving()
     scan(QStringLiteral("2000000001"));
     w->billDateEdit->setDate(QDate(2000, 8, 10));
     dialogs.answers = {false};
-    w->cmd_saveClick();
+    w->onSave();
     QCOMPARE(dialogs.questions.size(), 1);
     QVERIFY(dialogs.questions.last().contains(QStringLiteral("2000年8月10日")));
     QCOMPARE(dialogs.questionDefaults.last(), ui::Dialogs::Default::Cancel);
@@ -387,7 +387,7 @@ void TestBillScan::aDateMovedMoreThanAYearAsksBeforeSaving()
     // Within a year either way: saved without a question.
     dialogs.clear();
     w->billDateEdit->setDate(QDate(2023, 3, 6));
-    w->cmd_saveClick();
+    w->onSave();
     QVERIFY(dialogs.questions.isEmpty());
     QCOMPARE(m_app->scalar("select bill_date from outmain").toDate(), QDate(2023, 3, 6));
 }

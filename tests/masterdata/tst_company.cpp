@@ -60,18 +60,18 @@ void TestCompany::blankCodeIsNotSavedAndCancelDropsTheRow()
     db::Dataset* q = app.dataModule().CompanyQ;
     QCOMPARE(q->recordCount(), 1);
 
-    w.cmd_addClick();
+    w.onAdd();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QVERIFY(w.codeEdit->hasFocus());
     QTest::keyClicks(w.codeEdit, "   ");
     QTest::keyClicks(w.addressEdit, "Main Street 1");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QVERIFY(w.cmd_save->isEnabled());
     QVERIFY(app.dialogs().messages.isEmpty());
     QCOMPARE(companies(app), 1);
 
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(w.codeEdit->text(), QString("C01"));
@@ -84,7 +84,7 @@ void TestCompany::typedCompanyIsSavedAndTheWindowBrowsesAgain()
     TFrmCompany w;
     showWindow(w);
     QVERIFY(!w.dataGroup->isEnabled());
-    w.cmd_addClick();
+    w.onAdd();
     QVERIFY(w.dataGroup->isEnabled());
     QVERIFY(!w.findGroup->isEnabled());
     QVERIFY(!w.listGrid->isEnabled());
@@ -93,7 +93,7 @@ void TestCompany::typedCompanyIsSavedAndTheWindowBrowsesAgain()
     QTest::keyClicks(w.managerNameEdit, "Wang");
     QTest::keyClicks(w.typeBox->lineEdit(), "wholesale");
     // The save button takes no focus from the box being typed in; the text still counts.
-    w.cmd_saveClick();
+    w.onSave();
 
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QVERIFY(!w.cmd_save->isEnabled());
@@ -114,10 +114,10 @@ void TestCompany::existingCodeIsRefusedAndTheWindowStaysInItsMode()
     showWindow(w);
 
     // Another case and surrounding blanks still name the same company.
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, " c01 ");
     QTest::keyClicks(w.nameEdit, "Copy");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().messages.size(), 1);
     QVERIFY(app.dialogs().lastMessage().contains("c01"));
@@ -125,25 +125,25 @@ void TestCompany::existingCodeIsRefusedAndTheWindowStaysInItsMode()
     QCOMPARE(companies(app), 2);
 
     retype(w.codeEdit, "C03");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select comp_name from company where comp_code='C03'").toString(), QString("Copy"));
 
     // Editing may keep the row's own code, but not take another's.
     QVERIFY(app.dataModule().CompanyQ->locate("comp_code", "C02"));
-    w.cmd_editClick();
+    w.onEdit();
     retype(w.nameEdit, "Jinxiu");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select comp_name from company where comp_code='C02'").toString(), QString("Jinxiu"));
 
-    w.cmd_editClick();
+    w.onEdit();
     retype(w.codeEdit, "C03");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     QCOMPARE(app.dialogs().messages.size(), 2);
     QCOMPARE(app.scalar("select count(*) from company where comp_code='C03'").toInt(), 1);
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.codeEdit->text(), QString("C02"));
 }
 
@@ -152,9 +152,9 @@ void TestCompany::editAndDeleteOnAnEmptyTableDoNothing()
     TestApp app;
     TFrmCompany w;
     showWindow(w);
-    w.cmd_editClick();
+    w.onEdit();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
-    w.cmd_deleClick();
+    w.onDelete();
     QVERIFY(app.dialogs().questions.isEmpty());
     QVERIFY(app.dialogs().messages.isEmpty());
 }
@@ -170,7 +170,7 @@ void TestCompany::quickFindNeedsTheWholeCode()
     q->moveTo(1);
 
     QTest::keyClicks(w.findEdit, "B00");
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(q->currentRow(), 1);
 
     QTest::keyClicks(w.findEdit, "1");
@@ -183,7 +183,7 @@ void TestCompany::quickFindNeedsTheWholeCode()
     QCOMPARE(q->currentRow(), 0);
 
     retype(w.findEdit, "Z9");
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(q->currentRow(), 0);
     QVERIFY(app.dialogs().messages.isEmpty());
 }
@@ -203,10 +203,10 @@ void TestCompany::rightsDisableAddEditDelete()
         QVERIFY(w.cmd_edit->isEnabled());
         QVERIFY(!w.cmd_dele->isEnabled());
         // Back in browse after an edit, the refused rights are applied again.
-        w.cmd_editClick();
+        w.onEdit();
         QVERIFY(!w.cmd_edit->isEnabled());
         QVERIFY(w.cmd_save->isEnabled());
-        w.cmd_cancClick();
+        w.onCancel();
         QVERIFY(!w.cmd_add->isEnabled());
         QVERIFY(w.cmd_edit->isEnabled());
         QVERIFY(!w.cmd_dele->isEnabled());
@@ -226,13 +226,13 @@ void TestCompany::closeIsRefusedWhileEditing()
     addCompany(app, "C01", "华美服饰");
     TFrmCompany w;
     showWindow(w);
-    w.cmd_editClick();
+    w.onEdit();
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
     QVERIFY(!w.cmd_exit->isEnabled());
-    w.cmd_cancClick();
+    w.onCancel();
     QTest::mouseClick(w.cmd_exit, Qt::LeftButton);
     QVERIFY(!w.isVisible());
 }
@@ -252,13 +252,13 @@ void TestCompany::deletingACompanyInUseAsksAgainWithTheCount()
 
     // The first question is the usual one; cancelling it asks nothing more.
     app.dialogs().answers = {false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions, QStringList({"确认删除公司编码“C01”（华美服饰）?"}));
     QCOMPARE(companies(app), 2);
 
     app.dialogs().clear();
     app.dialogs().answers = {true, false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 2);
     const QString second = app.dialogs().questions.at(1);
     QVERIFY2(second.contains("3 条"), qPrintable(second));
@@ -268,7 +268,7 @@ void TestCompany::deletingACompanyInUseAsksAgainWithTheCount()
 
     app.dialogs().clear();
     app.dialogs().answers = {true, true};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.scalar("select count(*) from company where comp_code='C01'").toInt(), 0);
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(w.codeEdit->text(), QString("C02"));
@@ -277,7 +277,7 @@ void TestCompany::deletingACompanyInUseAsksAgainWithTheCount()
     // C02 is only a producer of one goods item.
     app.dialogs().clear();
     app.dialogs().answers = {true, false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 2);
     QVERIFY(app.dialogs().questions.at(1).contains("货品（生产商） 1 条"));
 
@@ -287,7 +287,7 @@ void TestCompany::deletingACompanyInUseAsksAgainWithTheCount()
     QVERIFY(q->locate("comp_code", "C03"));
     app.dialogs().clear();
     app.dialogs().answers = {true};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 1);
     QCOMPARE(app.scalar("select count(*) from company where comp_code='C03'").toInt(), 0);
 }
@@ -302,19 +302,19 @@ void TestCompany::databaseFailureIsReportedAndTheModeKept()
     // Someone else removes the row the window shows.
     app.exec("delete from company where comp_code='C01'");
 
-    w.cmd_editClick();
+    w.onEdit();
     retype(w.nameEdit, "Changed");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     QCOMPARE(app.dialogs().messages.size(), 1);
     QCOMPARE(app.dialogs().messages.first().icon, ui::Dialogs::Icon::Critical);
     QVERIFY(app.dialogs().lastMessage().startsWith("保存失败"));
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
 
     app.dialogs().clear();
     app.dialogs().answers = {true};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().messages.size(), 1);
     QVERIFY(app.dialogs().lastMessage().startsWith("删除失败"));
     QCOMPARE(app.dataModule().CompanyQ->recordCount(), 2);
@@ -339,10 +339,10 @@ void TestCompany::dropDownsOfferValuesStoredWhenOpened()
         // The combo shows the current row's value, whatever the list.
         QCOMPARE(w.typeBox->currentText(), QString("批发"));
 
-        w.cmd_addClick();
+        w.onAdd();
         QTest::keyClicks(w.codeEdit, "C05");
         QTest::keyClicks(w.typeBox->lineEdit(), "agent");
-        w.cmd_saveClick();
+        w.onSave();
         QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
         QCOMPARE(w.typeBox->findText("agent"), -1);
     }

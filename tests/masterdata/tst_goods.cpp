@@ -96,27 +96,27 @@ void TestGoods::blankCodeIsNotSavedAndCancelDropsTheRow()
     QCOMPARE(w.windowTitle(), QString("货品资料"));
     db::Dataset* q = app.dataModule().GoodsQ;
 
-    w.cmd_addClick();
+    w.onAdd();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(q->recordCount(), 2);
     QTest::keyClicks(w.nameEdit, "Nameless");
     QTest::keyClicks(w.wholesalePriceEdit, "12.5");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QVERIFY(app.dialogs().messages.isEmpty());
     QCOMPARE(goodsCount(app), 1);
 
-    w.cmd_cancClick();
+    w.onCancel();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(goodsCount(app), 1);
 
     // With a code, the row and its numbers are written.
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G002");
     QTest::keyClicks(w.wholesalePriceEdit, "12.5");
     QTest::keyClicks(w.stockMinEdit, "3");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select batch_out from goods where gods_code='G002'").toDouble(), 12.5);
     QCOMPARE(app.scalar("select min_amou from goods where gods_code='G002'").toDouble(), 3.0);
@@ -129,14 +129,14 @@ void TestGoods::existingCodeIsRefused()
     addGoods(app, "G001", "衬衫");
     TFrmGoods w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "g001");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QString("货品编码“g001”已存在，不能重复，请换一个编码"));
     QCOMPARE(goodsCount(app), 1);
     retype(w.codeEdit, "G002");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(goodsCount(app), 2);
 }
@@ -149,21 +149,21 @@ void TestGoods::barcodeIsUniqueAndAWrongCheckDigitNeedsConsent()
     TFrmGoods w;
     showWindow(w);
     auto* barCode = WindowDriver::child<QLineEdit>(w, "DBEdit16");
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G003");
     QTest::keyClicks(barCode, "4006381333931");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QString("条形码“4006381333931”已被货品“G001 衬衫”使用"));
 
     // A wrong check digit: kept back when the user declines, stored when he confirms.
     retype(barCode, "4006381333932");
     app.dialogs().answers = {false};
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(app.dialogs().questions.last(), QString("条形码“4006381333932”的校验位不对（应为1），仍要保存吗?"));
     QCOMPARE(app.dialogs().questionDefaults.last(), ui::Dialogs::Default::Cancel);
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(stored(app, "bar_code", "G003"), QString("4006381333932"));
 
@@ -187,17 +187,17 @@ void TestGoods::barcodeIsNeverAnotherGoodsCode()
     showWindow(w);
     QApplication::setActiveWindow(&w);
     auto* barCode = WindowDriver::child<QLineEdit>(w, "DBEdit16");
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "B-100");
     QTest::keyClicks(barCode, "1002");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QString("条形码“1002”是货品“1002 衬衫”的编码"));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(barCode));
 
     retype(barCode, "");
     retype(w.codeEdit, "1004");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QString("编码“1004”是货品“B-200 帽”的条形码"));
     QCOMPARE(goodsCount(app), 2);
@@ -211,7 +211,7 @@ void TestGoods::savingReturnsToTheGridAndTabLeavesIt()
     TFrmGoods w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G002");
     QTest::keyClick(w.codeEdit, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
@@ -232,7 +232,7 @@ void TestGoods::automaticNameFollowsTheBoxOnlyWhenTicked()
     QCOMPARE(w.autoNameCheck->text(), QString("自动生成名称"));
 
     // Unticked: the name stays as typed.
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     QTest::keyClick(w.autoNameCheck, Qt::Key_Space);
     QVERIFY(!w.autoNameCheck->isChecked());
@@ -248,7 +248,7 @@ void TestGoods::automaticNameFollowsTheBoxOnlyWhenTicked()
     QCOMPARE(w.nameEdit->text(), QString("BX红XL"));
     choose(w.categoryBox, "衬衫");
     QCOMPARE(w.nameEdit->text(), QString("BX红XL衬衫"));
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(stored(app, "gods_name", "G1"), QString("BX红XL衬衫"));
     QCOMPARE(stored(app, "gods_type", "G1"), QString("slim"));
@@ -279,7 +279,7 @@ void TestGoods::companyPickFillsCodeAndName()
         QTest::mouseClick(picker->chooseButton, Qt::LeftButton);
         return picker->result();
     };
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     QVERIFY(w.pickProducerButton->isEnabled());
     w.pickProducer();
@@ -300,7 +300,7 @@ void TestGoods::companyPickFillsCodeAndName()
     QCOMPARE(w.supplierCodeEdit->text(), QString("C01"));
     QCOMPARE(w.supplierNameEdit->text(), QString("华美服饰"));
 
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(stored(app, "prod_code", "G1"), QString("C02"));
     QCOMPARE(stored(app, "supp_code", "G1"), QString("C01"));
     QCOMPARE(w.producerNameEdit->text(), QString("锦绣制衣"));
@@ -308,7 +308,7 @@ void TestGoods::companyPickFillsCodeAndName()
 
     // With no company at all the picker's OK chooses nothing and the boxes keep what they held.
     app.exec("delete from company");
-    w.cmd_editClick();
+    w.onEdit();
     app.dialogs().onExec = [](QDialog* d) {
         qobject_cast<TFrmCompFind*>(d)->onChoose();
         return d->result();
@@ -337,12 +337,12 @@ void TestGoods::dropDownsTakeTheirListsAndGrowAfterSave()
     // A brand typed freely is shown and stored, though the list lacks it.
     QCOMPARE(w.brandBox->currentText(), QString("Free"));
 
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G2");
     QTest::keyClicks(w.fabricBox->lineEdit(), "linen");
     QTest::keyClicks(w.brandBox->lineEdit(), "NewBrand");
     QTest::keyClicks(season->lineEdit(), "AW26");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(stored(app, "season", "G2"), QString("AW26"));
     QCOMPARE(season->count(), 2);   // a season, as 面料, joins the list once used
     QCOMPARE(stored(app, "gods_face", "G2"), QString("linen"));
@@ -365,14 +365,14 @@ void TestGoods::quickFindNeedsTheWholeCode()
     QCOMPARE(q->currentRow(), 0);
 
     QTest::keyClicks(w.findEdit, "H00");
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(q->currentRow(), 0);
     QTest::keyClicks(w.findEdit, "1");
     QTest::keyClick(w.findEdit, Qt::Key_Return);
     QCOMPARE(q->currentRow(), 2);
     QCOMPARE(w.nameEdit->text(), QString("Item H001"));
     retype(w.findEdit, "g002");
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(q->currentRow(), 1);
     QCOMPARE(w.listGrid->currentIndex().row(), 1);
 }
@@ -389,7 +389,7 @@ void TestGoods::deletingGoodsInUseAsksAgainWithTheCount()
     db::Dataset* q = app.dataModule().GoodsQ;
 
     app.dialogs().answers = {true, false};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 2);
     QCOMPARE(app.dialogs().questions.at(0), QString("确认删除货品编码“G001”（衬衫）?"));
     const QString second = app.dialogs().questions.at(1);
@@ -399,18 +399,18 @@ void TestGoods::deletingGoodsInUseAsksAgainWithTheCount()
 
     app.dialogs().clear();
     app.dialogs().answers = {true, true};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(goodsCount(app), 1);
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(w.codeEdit->text(), QString("G002"));
 
     app.dialogs().clear();
     app.dialogs().answers = {true};
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 1);
     QCOMPARE(goodsCount(app), 0);
     QVERIFY(w.codeEdit->text().isEmpty());
-    w.cmd_deleClick();
+    w.onDelete();
     QCOMPARE(app.dialogs().questions.size(), 1);
 }
 
@@ -422,14 +422,14 @@ void TestGoods::failedSaveIsReportedAndTheModeKept()
     showWindow(w);
 
     // A price that is no number stops the save.
-    w.cmd_editClick();
+    w.onEdit();
     QTest::keyClicks(w.priceInEdit, "abc");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     QCOMPARE(app.dialogs().messages.size(), 1);
     QCOMPARE(app.dialogs().messages.first().icon, ui::Dialogs::Icon::Critical);
     QCOMPARE(app.dialogs().lastMessage(), QString("“abc”不是有效的数值"));
-    w.cmd_cancClick();
+    w.onCancel();
 
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(stored(app, "valu_in", "G001"), QString());
@@ -448,7 +448,7 @@ void TestGoods::rightsAndClosing()
     QVERIFY(!w.cmd_edit->isEnabled());
     QVERIFY(w.cmd_dele->isEnabled());
 
-    w.cmd_addClick();
+    w.onAdd();
     for (QPushButton* b : {w.cmd_add, w.cmd_edit, w.cmd_dele, w.cmd_exit})
         QVERIFY(!b->isEnabled());
     QVERIFY(!w.findGroup->isEnabled());
@@ -456,7 +456,7 @@ void TestGoods::rightsAndClosing()
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
 
-    w.cmd_cancClick();
+    w.onCancel();
     QVERIFY(w.cmd_add->isEnabled());
     QVERIFY(!w.cmd_edit->isEnabled());
     QVERIFY(!w.cmd_save->isEnabled());
@@ -470,7 +470,7 @@ void TestGoods::enterInTheSupplierCodeGoesToSave()
     TFrmGoods w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     w.supplierCodeEdit->setFocus();
     QTest::keyClicks(w.supplierCodeEdit, "C9");
@@ -490,9 +490,9 @@ void TestGoods::codeIsStoredTrimmedAndFound()
     addGoods(app, "A1", "衬衫");
     TFrmGoods w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "  SP 03  ");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select count(*) from goods where gods_code='SP 03'").toInt(), 1);
     QCOMPARE(w.codeEdit->text(), QString("SP 03"));
@@ -588,9 +588,9 @@ void TestGoods::olderFileGainsTheSeasonAndTheWindowEditsIt()
     QCOMPARE(w.codeEdit->text(), QString("G1"));
     QCOMPARE(season->currentText(), QString());
     QCOMPARE(season->count(), 0);
-    w.cmd_editClick();
+    w.onEdit();
     QTest::keyClicks(season->lineEdit(), "SS26");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(stored(app, "season", "G1"), QString("SS26"));
     QCOMPARE(stored(app, "gods_name", "G1"), QString("衬衫"));
@@ -607,7 +607,7 @@ void TestGoods::enterWalksTheBoxesToSaveWithoutAPicker()
     TFrmGoods w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     QStringList walk;
     for (int i = 0; i < 25 && QApplication::focusWidget() != w.cmd_save; ++i) {
@@ -649,7 +649,7 @@ void TestGoods::refusedValueKeepsTheFocus()
     TFrmGoods w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     retype(w.stockMaxEdit, "5");
     auto* refused = WindowDriver::child<QLineEdit>(w, box.toLatin1());
@@ -706,7 +706,7 @@ void TestGoods::companyPickerFromTheKeyboard()
         result = picker->isVisible() ? -1 : picker->result();
         return result;
     };
-    w.cmd_addClick();
+    w.onAdd();
     QTest::keyClicks(w.codeEdit, "G1");
     retype(w.producerCodeEdit, "C02");
     QTest::keyClick(w.producerCodeEdit, Qt::Key_F4);

@@ -62,7 +62,7 @@ void TestImport::badFileShowsTheReportAndWritesNothing()
     TFrmImport window;
     window.findChild<QLineEdit*>("FileEdit")->setText(
         writeCsv("bad.csv", "编码,名称,零售价,批发价\nG1,甲,1,2\n\nG1,乙,1,x\n"));
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     QCOMPARE(app->dialogs().lastMessage(), QStringLiteral("发现 2 处错误，没有导入任何数据。请按报告改正文件后重新导入。\n"
                                                           "未识别的列（已忽略）：零售价"));
     auto* grid = window.findChild<QTableWidget*>("ReportGrid");
@@ -90,14 +90,14 @@ void TestImport::newListValuesAreAskedAbout()
     TFrmImport window;
     window.findChild<QLineEdit*>("FileEdit")->setText(writeCsv("brands.csv", "编码,名称,品牌\nG1,甲,新品牌\n"));
     app->dialogs().answers = {false};
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     QVERIFY(app->dialogs().questions.value(0).contains(QStringLiteral("品牌“新品牌”")));
     QCOMPARE(window.findChild<QTableWidget*>("ReportGrid")->item(0, 3)->text(),
              QStringLiteral("“新品牌”不在品牌列表中"));
     QCOMPARE(app->scalar("select count(*) from goods").toInt(), 0);
 
     app->dialogs().answers = {true};
-    QVERIFY(window.cmd_importClick());
+    QVERIFY(window.onImport());
     QCOMPARE(app->scalar("select gods_spec from goods where gods_code='G1'").toString(), QStringLiteral("新品牌"));
     QCOMPARE(app->dialogs().lastMessage(), QStringLiteral("导入完成：货品资料 新增 1 条，更新 0 条。"));
 }
@@ -112,16 +112,16 @@ void TestImport::rightsOfTheKind()
     QString withoutEmployees(Function::Count, QLatin1Char('1'));
     withoutEmployees[0] = QLatin1Char('0');
     CurrentRights::current().add = withoutEmployees;
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     QCOMPARE(app->dialogs().lastMessage(), QStringLiteral("您没有导入员工资料的权限"));
     CurrentRights::current().add = QString(Function::Count, QLatin1Char('1'));
     CurrentRights::current().edit = withoutEmployees;
     window.findChild<QCheckBox*>("UpdateBox")->setChecked(true);
     app->dialogs().clear();
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     QCOMPARE(app->dialogs().lastMessage(), QStringLiteral("您没有导入员工资料的权限"));
     window.findChild<QCheckBox*>("UpdateBox")->setChecked(false);
-    QVERIFY(window.cmd_importClick());
+    QVERIFY(window.onImport());
     QCOMPARE(app->scalar("select empl_name from employee where empl_code='E9'").toString(), QStringLiteral("王五"));
 }
 
@@ -141,7 +141,7 @@ void TestImport::pathsThatAreNoWorkbookSayWhy()
     TFrmImport window;
     auto* file = window.findChild<QLineEdit*>("FileEdit");
     file->setText(writeCsv("bad.csv", "编码,名称,批发价\nG1,甲,x\n"));
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     auto* summary = window.findChild<QLabel*>("SummaryLabel");
     QVERIFY(summary->text().contains(QStringLiteral("发现 1 处错误")));
 
@@ -149,7 +149,7 @@ void TestImport::pathsThatAreNoWorkbookSayWhy()
     if (name.endsWith(".xls"))
         writeCsv(name, "not a workbook of today");
     file->setText(path);
-    QVERIFY(!window.cmd_importClick());
+    QVERIFY(!window.onImport());
     QCOMPARE(app->dialogs().lastMessage(), message.arg(QDir::toNativeSeparators(path)));
     QVERIFY(!summary->text().contains(QStringLiteral("发现")));
     QCOMPARE(window.findChild<QTableWidget*>("ReportGrid")->rowCount(), 0);
@@ -159,7 +159,7 @@ void TestImport::ignoredColumnIsToldInTheBox()
 {
     TFrmImport window;
     window.findChild<QLineEdit*>("FileEdit")->setText(writeCsv("goods.csv", "编码,名称,网址\nG1,甲,http://x\n"));
-    QVERIFY(window.cmd_importClick());
+    QVERIFY(window.onImport());
     QCOMPARE(app->dialogs().lastMessage(),
              QStringLiteral("导入完成：货品资料 新增 1 条，更新 0 条。\n未识别的列（已忽略）：网址"));
 }
@@ -203,7 +203,7 @@ void TestImport::goodsExportComesBackAsItWas()
     TFrmImport window;
     window.findChild<QLineEdit*>("FileEdit")->setText(firstXlsx);
     app->dialogs().answers = {true};   // the code-list values are added
-    QVERIFY(window.cmd_importClick());
+    QVERIFY(window.onImport());
     QCOMPARE(app->scalar("select count(*) from goods").toInt(), 1000);
 
     const auto cells = [](const QList<SheetRow>& rows) {

@@ -53,33 +53,33 @@ void TestMember::newCardIsRefusedAtEachBoxUntilItIsRight()
     // The levels a new database starts with.
     QCOMPARE(w.levelBox->count(), 3);
 
-    w.cmd_addClick();
+    w.onAdd();
     QVERIFY(!w.pointsEdit->isEnabled());
     QVERIFY(w.codeEdit->hasFocus());
     QCOMPARE(w.joinDateEdit->date(), QDate(2026, 3, 31));
     QTest::keyClicks(w.codeEdit, "M002");
     WindowDriver::typeText(w.nameEdit, "李四");
     QTest::keyClicks(w.mobileEdit, "1391234");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("手机“1391234”不是 11 位手机号码"));
     QVERIFY(w.mobileEdit->hasFocus());
 
     retype(w.mobileEdit, "13812345678");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("手机“13812345678”已是会员卡“M001”的手机号"));
 
     retype(w.mobileEdit, "13912345678");
     WindowDriver::typeText(w.levelBox->lineEdit(), "钻石");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QVERIFY(app.dialogs().lastMessage().startsWith(QStringLiteral("等级“钻石”不是已设置的会员等级")));
     QVERIFY(w.levelBox->hasFocus());
 
     w.levelBox->lineEdit()->clear();
     WindowDriver::typeText(w.levelBox->lineEdit(), "金卡");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select mobile from member where card_no='M002'").toString(), QStringLiteral("13912345678"));
     QCOMPARE(app.scalar("select level_name from member where card_no='M002'").toString(), QStringLiteral("金卡"));
@@ -137,11 +137,11 @@ void TestMember::membersPageOpensFromTheList()
     QCOMPARE(opened.mid(2), (QStringList{"会员档案 M001 张三", "0"}));
 
     // Not while a card is being typed.
-    w.cmd_addClick();
+    w.onAdd();
     QVERIFY(!w.pageButton->isEnabled());
     w.openPage();
     QCOMPARE(opened.size(), 4);
-    w.cmd_cancClick();
+    w.onCancel();
     QVERIFY(w.pageButton->isEnabled());
 }
 
@@ -152,7 +152,7 @@ void TestMember::markdownOffersTheValuesOfItsScopeAndRefusesAtTheBox()
              "('T-1','T','T','BX','上衣'),('U-1','U','U','AY','裤子')");
     TFrmMarkdown w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     QCOMPARE(w.scopeBox->currentText(), QStringLiteral("款号"));
     QCOMPARE(w.scopeValueBox->count(), 2);
     QCOMPARE(w.startDateEdit->date(), QDate(2026, 3, 31));
@@ -164,13 +164,13 @@ void TestMember::markdownOffersTheValuesOfItsScopeAndRefusesAtTheBox()
     QTest::keyClicks(w.scopeValueBox->lineEdit(), "BX");
     QTest::keyClicks(w.discountEdit, "70");
     QTest::keyClicks(w.fixedPriceEdit, "50");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Adding);
     QCOMPARE(app.dialogs().lastMessage(), QStringLiteral("折扣%“70”与一口价只能填一个"));
     QVERIFY(w.discountEdit->hasFocus());
 
     w.fixedPriceEdit->clear();
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select scope from markdown where mark_name='夏清'").toString(), QStringLiteral("品牌"));
     QCOMPARE(app.scalar("select scope_value from markdown where mark_name='夏清'").toString(), QStringLiteral("BX"));
@@ -178,14 +178,14 @@ void TestMember::markdownOffersTheValuesOfItsScopeAndRefusesAtTheBox()
     QVERIFY(app.scalar("select fixed_pric from markdown where mark_name='夏清'").isNull());
 
     // Every goods names no value.
-    w.cmd_addClick();
+    w.onAdd();
     WindowDriver::typeText(w.codeEdit, "全场");
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(w.scopeBox, Qt::Key_Down);
     QCOMPARE(w.scopeBox->currentText(), QStringLiteral("全部"));
     QVERIFY(!w.scopeValueBox->isEnabled());
     QTest::keyClicks(w.fixedPriceEdit, "59");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QVERIFY(app.scalar("select scope_value from markdown where mark_name='全场'").isNull());
 }

@@ -150,7 +150,7 @@ void TestPower::eachColumnStoresTheRightOfItsTitle()
     TFrmLogin login;
     login.userEdit->setText("E02");
     login.passwordEdit->setText("pw");
-    login.cmd_okClick();
+    login.onOk();
     QVERIFY(hasRight(Right::Find, Function::PurchaseIn));
     QVERIFY(hasRight(Right::Use, Function::PurchaseIn));
     QVERIFY(!hasRight(Right::Check, Function::PurchaseIn));
@@ -260,7 +260,7 @@ void TestPower::blankAtAnEndIsAskedAboutAndKept()
         TFrmLogin login;
         login.userEdit->setText("admin");
         login.passwordEdit->setText(password);
-        login.cmd_okClick();
+        login.onOk();
         return login.result() == QDialog::Accepted;
     };
     QVERIFY(!logsIn("pw1"));

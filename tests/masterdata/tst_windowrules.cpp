@@ -147,14 +147,14 @@ void TestWindowRules::pastedTextStopsAtTheColumnWidth()
     TestApp app;
     TFrmGoods w;
     showWindow(w);
-    w.cmd_addClick();
+    w.onAdd();
     QGuiApplication::clipboard()->setText(QString(300, QChar(0x886B)));   // 衫
     w.nameEdit->setFocus();
     QTest::keySequence(w.nameEdit, QKeySequence::Paste);
     // What the box shows is what is stored.
     QCOMPARE(w.nameEdit->text().size(), 40);
     QTest::keyClicks(w.codeEdit, "G1");
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Browsing);
     QCOMPARE(app.scalar("select gods_name from goods where gods_code='G1'").toString(), QString(40, QChar(0x886B)));
 }

@@ -395,7 +395,7 @@ void TestServerMode::emptyServerIsSetUpAtTheFirstLogin()
     TFrmLogin login;
     login.userEdit->setText("admin");
     login.passwordEdit->setText("admin");
-    login.cmd_okClick();
+    login.onOk();
     QCOMPARE(app.dialogs().questions.size(), answers.size());
     QCOMPARE(app.dialogs().questions.join('\n').contains("的全部数据导入服务器吗？"), shopInFile);
     QCOMPARE(login.isConnected(), goods >= 0);

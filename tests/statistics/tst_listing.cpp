@@ -139,7 +139,7 @@ void TestListing::queryListsEveryLineWithTotals()
 
     // A range without bills empties the list; totals read 0.
     setRange(*w, QDate(2025, 1, 1), QDate(2025, 1, 31));
-    w->cmd_findClick();
+    w->onFind();
     QCOMPARE(gridRows(*w), 0);
     QCOMPARE(w->quantityTotalEdit->text(), QString("0"));
     QCOMPARE(w->amountTotalEdit->text(), QString("0"));
@@ -156,7 +156,7 @@ void TestListing::datePickersCountWholeDays()
     // The pickers carry a time of day of their own; only the dates count.
     w.fromDateEdit->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(15, 0)));
     w.toDateEdit->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.quantityTotalEdit->text(), QString("3"));
 }
 
@@ -172,7 +172,7 @@ void TestListing::goodsAndCompanyFiltersExcludeEachOther()
 
     typeInto(w.goodsCodeBox, "G1");
     QCOMPARE(w.goodsNameBox->currentText(), QString("衬衫"));
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(gridRows(w), 2);
     QCOMPARE(w.quantityTotalEdit->text(), QString("6"));
 
@@ -181,7 +181,7 @@ void TestListing::goodsAndCompanyFiltersExcludeEachOther()
     QCOMPARE(w.companyCodeBox->currentText(), QString("C2"));
     QVERIFY(w.goodsCodeBox->currentText().isEmpty());
     QVERIFY(w.goodsNameBox->currentText().isEmpty());
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(gridRows(w), 1);
     QCOMPARE(cell(w, 0, "gods_code"), QString("G2"));
 
@@ -194,7 +194,7 @@ void TestListing::goodsAndCompanyFiltersExcludeEachOther()
     // An unknown code leaves the name blank and lists nothing.
     typeInto(w.goodsCodeBox, "G9");
     QVERIFY(w.goodsNameBox->currentText().isEmpty());
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(gridRows(w), 0);
 }
 
@@ -210,20 +210,20 @@ void TestListing::goodsNameFindsItsCode()
 
     choose(w.goodsNameBox, "长裤");
     QCOMPARE(w.goodsCodeBox->currentText(), QString("G2"));
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(gridRows(w), 1);
     QCOMPARE(w.quantityTotalEdit->text(), QString("1"));
 
     // A typed name with an apostrophe finds its code like any other.
     typeInto(w.goodsNameBox, "O'Neil 外套");
     QCOMPARE(w.goodsCodeBox->currentText(), QString("G3"));
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.amountTotalEdit->text(), QString("100"));
 
     // A name of no goods lists nothing rather than everything.
     typeInto(w.goodsNameBox, "无此货品");
     QVERIFY(w.goodsCodeBox->currentText().isEmpty());
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(gridRows(w), 0);
     QVERIFY(app.dialogs().messages.isEmpty());
 }
@@ -239,10 +239,10 @@ void TestListing::billTypeChoiceNarrowsTheList()
     QCOMPARE(w.ownRadio->text(), QString("进货"));
     QCOMPARE(w.returnRadio->text(), QString("顾客退货"));
     w.returnRadio->click();
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.quantityTotalEdit->text(), QString("1"));
     w.ownRadio->click();
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.quantityTotalEdit->text(), QString("6"));
 
     TFrmOutList out;
@@ -278,21 +278,21 @@ void TestListing::printingAnEmptyOrFailedResultDoesNothing()
     TFrmOutList w;
     showWindow(w);
     setRange(w, QDate(2025, 1, 1), QDate(2025, 1, 2));
-    w.cmd_findClick();
-    w.cmd_prinClick();
+    w.onFind();
+    w.onPrint();
     QCOMPARE(previews, 0);
 
     // A listing that fails says so once; its old totals stay but nothing prints.
     setMarch(w);
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(w.quantityTotalEdit->text(), QString("7"));
     app.execAsOwner("drop table outgoods");
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(app.dialogs().messages.size(), 1);
     QVERIFY(app.dialogs().lastMessage().startsWith("查询失败"));
     QVERIFY(!w.dataset()->isOpen());
     QCOMPARE(w.quantityTotalEdit->text(), QString("7"));
-    w.cmd_prinClick();
+    w.onPrint();
     QCOMPARE(previews, 0);
     QVERIFY(w.isVisible());
 }
@@ -320,7 +320,7 @@ void TestListing::printShowsWhatWasListed()
     setMarch(*w);
     choose(w->companyCodeBox, "C2");
     w->returnRadio->click();
-    w->cmd_findClick();
+    w->onFind();
     QCOMPARE(w->quantityTotalEdit->text(), QString("1"));
     // Choices changed after the query do not change what the print-out says.
     w->allRadio->click();
@@ -340,7 +340,7 @@ void TestListing::printShowsWhatWasListed()
             detailRows += page.count(ReportBand::Kind::Detail);
         return int(QDialog::Rejected);
     };
-    w->cmd_prinClick();
+    w->onPrint();
     QVERIFY(shown);
     QCOMPARE(detailRows, 1);
     QCOMPARE(shown->labelText("comp_no"), QString("C2"));

@@ -100,7 +100,7 @@ void TestRanking::linesOfOneGoodsRankAsOneRow()
 
     TFrmOutSortC c;
     setMarch(c);
-    c.cmd_findClick();
+    c.onFind();
     QCOMPARE(column(c, "comp_code"), QStringList{"C1"});
     QCOMPARE(c.quantityTotalEdit->text(), QString("8"));
     QCOMPARE(c.amountTotalEdit->text(), QString("130"));
@@ -128,10 +128,10 @@ void TestRanking::orderFollowsTheChosenSort()
     showWindow(*w);
     setMarch(*w);
     QVERIFY(w->byAmountRadio->isChecked());
-    w->cmd_findClick();
+    w->onFind();
     QCOMPARE(column(*w, field), byAmount);
     w->byQuantityRadio->click();
-    w->cmd_findClick();
+    w->onFind();
     QCOMPARE(column(*w, field), byQuantity);
     QCOMPARE(w->quantityTotalEdit->text(), QString("12"));
     QCOMPARE(w->amountTotalEdit->text(), QString("110"));
@@ -162,7 +162,7 @@ void TestRanking::billTypeChoice()
         showWindow(*w);
         setMarch(*w);
         WindowDriver::child<QRadioButton>(*w, qPrintable(button))->click();
-        w->cmd_findClick();
+        w->onFind();
         QCOMPARE(w->quantityTotalEdit->text(), quantity);
         QCOMPARE(w->amountTotalEdit->text(), amount);
     }
@@ -176,7 +176,7 @@ void TestRanking::companyWithoutRecordStillRanks()
     TFrmOutSortC w;
     showWindow(w);
     setMarch(w);
-    w.cmd_findClick();
+    w.onFind();
     QCOMPARE(column(w, "comp_code"), QStringList({"C9", "CB", "CA"}));
     QCOMPARE(column(w, "comp_name"), QStringList({"", "锦绣制衣", "华美服饰"}));
     QCOMPARE(column(w, "head_name"), QStringList({"", "李四", "张三"}));
@@ -199,7 +199,7 @@ void TestRanking::printingBeforeAnyQueryDoesNothing()
         QCOMPARE(previews, before);
         QVERIFY(app.dialogs().messages.isEmpty());
         // Once ranked, the same button prints.
-        w->cmd_findClick();
+        w->onFind();
         WindowDriver::click(*w, "cmd_prin");
         QCOMPARE(previews, before + 1);
     }
@@ -224,7 +224,7 @@ void TestRanking::printShowsWhatWasRanked()
     setMarch(*w);
     w->byQuantityRadio->click();
     w->salesRadio->click();
-    w->cmd_findClick();
+    w->onFind();
 
     ReportLayout& layout = byGoods ? static_cast<ReportLayout&>(ReportLayouts::get<TQRoutSortG>())
                                    : static_cast<ReportLayout&>(ReportLayouts::get<TQRoutSortC>());
@@ -237,7 +237,7 @@ void TestRanking::printShowsWhatWasRanked()
                         printedRows << band.row;
         return int(QDialog::Rejected);
     };
-    w->cmd_prinClick();
+    w->onPrint();
     QCOMPARE(printedRows, QList<int>({0, 1}));
     QCOMPARE(layout.labelText("sort_type"), QString("按数量排序"));
     QCOMPARE(layout.labelText("out_type"), QString("出货"));

@@ -131,7 +131,7 @@ void TestStyleGridDialog::purchaseTypedThroughTheGrid()
     TFrmIn w;
     showWindow(w);
     QApplication::setActiveWindow(&w);
-    w.cmd_addClick();
+    w.onAdd();
     w.linesGrid->setFocus(Qt::TabFocusReason);
     type("X1");
     key(Qt::Key_Return);
@@ -201,7 +201,7 @@ void TestStyleGridDialog::purchaseTypedThroughTheGrid()
     });
     QTest::keyClick(w.linesGrid, Qt::Key_F7);
     QCOMPARE(codesOn(w.lines()), (QStringList{"X1=2", "T01-B-1=3", "T01-W-1=2", "T01-W-3=5"}));
-    w.cmd_saveClick();
+    w.onSave();
     QCOMPARE(m_app->scalar("select count(*) from ingoods").toInt(), 4);
 }
 
@@ -212,7 +212,7 @@ void TestStyleGridDialog::countAndStockQueryByStyle()
     showWindow(w);
     QApplication::setActiveWindow(&w);
     w.monthEdit->setDate(QDate(2026, 11, 30));
-    w.cmd_editClick();
+    w.onEdit();
     QCOMPARE(w.mode(), ui::ModeWindow::Mode::Editing);
     w.codeEdit->setText("T01");
     // Only goods with stock records are on the sheet, so only they take a count.
@@ -236,7 +236,7 @@ void TestStyleGridDialog::countAndStockQueryByStyle()
     QCOMPARE(counted("T01-W-1"), 5.0);
     QCOMPARE(counted("T01-B-3"), 0.0);
     QCOMPARE(counted("X1"), 1.0);
-    w.cmd_cancClick();
+    w.onCancel();
 
     TFrmStore store;
     showWindow(store);
@@ -266,7 +266,7 @@ void TestStyleGridDialog::generationDialogPreviewsAndRefuses()
         d->colorList->item(1)->setCheckState(Qt::Checked);   // 白, after 黑 in the list
         d->showPreview();
         QCOMPARE(d->preview->rowCount(), 0);
-        d->cmd_makeClick();
+        d->onGenerate();
         QCOMPARE(m_app->dialogs().lastMessage(), QStringLiteral("请至少选择一个尺码"));
         for (int row = 0; row < 3; ++row)
             d->sizeList->item(row)->setCheckState(Qt::Checked);
@@ -277,10 +277,10 @@ void TestStyleGridDialog::generationDialogPreviewsAndRefuses()
         QCOMPARE(d->preview->item(1, 4)->text(), QStringLiteral("新增"));
         QCOMPARE(d->preview->item(0, 4)->text(), QStringLiteral("已存在，跳过"));
         d->priceInEdit->setText("1e3");
-        d->cmd_makeClick();
+        d->onGenerate();
         QCOMPARE(m_app->dialogs().lastMessage(), QStringLiteral("“1e3”不是有效的数值"));
         d->priceInEdit->setText("45");
-        d->cmd_makeClick();
+        d->onGenerate();
     };
     m_app->dialogs().onExec = [drive](QDialog* dialog) {
         auto* d = qobject_cast<StyleGenerationDialog*>(dialog);
