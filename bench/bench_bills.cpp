@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
         Clock::setFixed(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
         std::vector<double> windowSaves, windowSaveCpu;
         for (int run = 0; run < 5; ++run) {
-            window.cmd_addClick();
+            window.onAdd();
             for (int k = 0; k < 50; ++k) {
                 if (k > 0)
                     window.lines()->append();
@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
             }
             timer.restart();
             const double cpu = cpuMs();
-            window.cmd_saveClick();
+            window.onSave();
             windowSaves.push_back(timer.nsecsElapsed() / 1e6);
             windowSaveCpu.push_back(cpuMs() - cpu);
         }
@@ -191,12 +191,12 @@ int main(int argc, char* argv[])
         finder.toDateEdit->setDate(QDate(2025, 3, 31));
         if (run == 0) {
             bench::StatementLog log(c.handle());
-            finder.cmd_editClick();
+            finder.onFind();
             search = log.started();
             continue;
         }
         cpu = cpuMs();
-        finder.cmd_editClick();
+        finder.onFind();
         searchCpu.push_back(cpuMs() - cpu);
         listed = finder.dataset()->recordCount();
     }

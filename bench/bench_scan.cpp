@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
 
     TFrmOut window;
     window.show();
-    window.cmd_addClick();
+    window.onAdd();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("ScanBox"));
     for (int k = 0; k < 200; ++k)
         scan(box, barcode(k * 487 % goods));

@@ -151,7 +151,7 @@ Time timeClick(StatisticsWindow& window)
     QElapsedTimer timer;
     timer.start();
     const double cpu = cpuMs();
-    window.cmd_findClick();
+    window.onFind();
     return {timer.nsecsElapsed() / 1e6, cpuMs() - cpu};
 }
 

@@ -45,10 +45,6 @@ public slots:
     void onChoose();
     void onExit();
 
-public:
-    // Old name the benchmarks still call; it goes once bench/ follows the rename.
-    void cmd_editClick() { onFind(); }
-
 protected:
     BillFinder(const char* objectName, const QString& caption, const QString& table, db::Dataset* dataset,
                QWidget* parent);

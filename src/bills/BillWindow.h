@@ -115,11 +115,6 @@ public slots:
     void onPickGoods();
     void onCurrencyChanged();
 
-public:
-    // Old names the benchmarks still call; they go once bench/ follows the rename.
-    void cmd_addClick() { onAdd(); }
-    void cmd_saveClick() { onSave(); }
-
 protected:
     BillWindow(const Setup& setup, QWidget* parent);
 

@@ -44,10 +44,6 @@ public slots:
     void onPrint();
     void onExit();
 
-public:
-    // Old name the benchmarks still call; it goes once bench/ follows the rename.
-    void cmd_findClick() { onFind(); }
-
 protected:
     StatisticsWindow(const QString& caption, const QString& name, db::Dataset* dataset, int rightPosition,
                      QWidget* parent);
