@@ -235,8 +235,9 @@ void TestServerMode::restartedServerGoesUnnoticed()
 }
 
 // A bill of 50 lines is stored in at most 4 round trips, whatever its kind, a new
-// one or an edit; and the server keeps exactly what the file keeps of the same
-// bills: lines, stock, moving-average cost (new stock records among them) and log.
+// one or an edit, a sale on credit and with a member's card among them; and the
+// server keeps exactly what the file keeps of the same bills: lines, stock,
+// moving-average cost (new stock records among them), points and log.
 void TestServerMode::billSavesInFewRoundTripsAsOnTheFile()
 {
     TestApp app;
@@ -251,10 +252,13 @@ void TestServerMode::billSavesInFewRoundTripsAsOnTheFile()
         c->execute("insert into goods (gods_code, gods_name, valu_in) values ('G1', 'a', 4), ('G2', 'b', 7), ('G3', 'c', null)");
         c->execute("insert into storemain (gods_code, gods_amou, cost_pric) values ('G1', 3, 5)");
         c->execute("insert into company (comp_code, comp_name, cred_limit) values ('C1', '客户', 100000)");
+        c->execute("insert into memblevel (level_name, point_rate) values ('L9', 2)");
+        c->execute("insert into member (card_no, level_name, points) values ('M1', 'L9', 10)");
     }
     const BillStore::Bill purchase =
         fiftyLines("20240305090000", "c1", {{"g1", 2, 6.5, {}}, {"G2", 3, 8, {}}, {"G2", 1, 9.25, {}}, {"G3", 1, 2, {}}});
-    const BillStore::Bill sale = fiftyLines("20240305100000", "C1", {{"G1", 1, 12, {}}, {"G3", 2, 3, {}}});
+    BillStore::Bill sale = fiftyLines("20240305100000", "C1", {{"G1", 1, 12, {}}, {"G3", 2, 3, {}}});
+    sale.header.append({QStringLiteral("card_no"), QStringLiteral("M1")});
     const BillStore::Bill customerReturn = fiftyLines(
         "20240305110000", "C1", {{"G1", 1, 12, {}}, {"G3", 1, 3, StockPosting::notIntoStock}, {"G2", 1, 10, StockPosting::atCost}});
     const BillStore::Bill supplierReturn = fiftyLines("20240305120000", "C1", {{"G2", 1, 8, {}}});
@@ -282,6 +286,8 @@ void TestServerMode::billSavesInFewRoundTripsAsOnTheFile()
                             "select bill_no, gods_code, sub_amou, unit_pric, remark from outgoods order by in_id",
                             "select bill_no, bill_type, comp_code, shou_tota from inmain order by bill_no",
                             "select bill_no, bill_type, comp_code, shou_tota from outmain order by bill_no",
+                            "select card_no, bill_no, kind, points from membpoint order by bill_no, kind",
+                            "select card_no, points from member order by card_no",
                             "select win_name, act_name, log_key, summary, detail from oper_log where log_key like '2024%' order by log_id"})
         QCOMPARE(rows(server, sql), rows(file, sql));
     QCOMPARE(rows(server, "select count(*) from storemain where gods_code in ('G2', 'G3')"), QStringList({"2"}));
