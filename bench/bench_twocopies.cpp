@@ -18,6 +18,8 @@
 #include "db/Statement.h"
 #include "shop/BillStore.h"
 
+#include <libpq-fe.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -78,6 +80,104 @@ double wallMs(const std::function<void()>& work)
     QElapsedTimer t;
     t.start();
     work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// One 50-line sale as fiftyLineSale(run) is saved, written bare on libpq: the
+// same statements with the same values in the same three round trips (the
+// look-ups; the credit check, lines, header and stock look-up; the stock,
+// the log and the commit), each repeated text parsed once. Nothing else.
+double bareFiftyLineSaleMs(PGconn* pg, int run)
+{
+    const auto call = [&](std::vector<std::pair<QByteArray, std::vector<QByteArray>>> statements,
+                          const QList<QByteArray>& repeated = {}) {
+        PQenterPipelineMode(pg);
+        for (const QByteArray& sql : repeated)
+            PQsendPrepare(pg, sql.left(6).constData(), sql.constData(), 0, nullptr);
+        for (const auto& [sql, values] : statements) {
+            std::vector<const char*> pointers;
+            for (const QByteArray& v : values)
+                pointers.push_back(v.isNull() ? nullptr : v.constData());
+            if (repeated.contains(sql))
+                PQsendQueryPrepared(pg, sql.left(6).constData(), int(pointers.size()), pointers.data(), nullptr,
+                                    nullptr, 0);
+            else
+                PQsendQueryParams(pg, sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                  nullptr, 0);
+        }
+        for (const QByteArray& sql : repeated)
+            PQsendQueryParams(pg, "deallocate " + sql.left(6), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(pg);
+        std::vector<PGresult*> answers;
+        for (PGresult* r = PQgetResult(pg);; r = PQgetResult(pg)) {
+            if (!r)
+                continue;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR)
+                std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+            answers.push_back(r);
+        }
+        PQexitPipelineMode(pg);
+        return answers;
+    };
+    const auto clear = [](std::vector<PGresult*>& answers) {
+        for (PGresult* r : answers)
+            PQclear(r);
+    };
+    const BillStore::Bill bill = fiftyLineSale(run);
+    const QByteArray proposed = bill.billNo.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    std::vector<PGresult*> looked = call({
+        {"begin isolation level read committed", {}},
+        {"select pg_advisory_xact_lock(4172093865)", {}},
+        {"select comp_code from company where comp_code=$1 order by comp_code limit 1", {"C1"}},
+        {"select gods_code from goods where gods_code=$1 order by gods_code limit 1", {"G1"}},
+        {"select bill_no from inmain where bill_no>=$1 union select bill_no from ingoods where bill_no>=$1 union "
+         "select bill_no from outmain where bill_no>=$1 union select bill_no from outgoods where bill_no>=$1 "
+         "order by 1 limit 1000",
+         {proposed}},
+    });
+    QDateTime moment = QDateTime::fromString(bill.billNo, "yyyyMMddhhmmss");
+    QByteArray no = proposed;
+    for (int row = 0; row < PQntuples(looked[4]) && QByteArray(PQgetvalue(looked[4], row, 0)) <= no; ++row)
+        if (QByteArray(PQgetvalue(looked[4], row, 0)) == no)
+            no = (moment = moment.addSecs(1)).toString("yyyyMMddhhmmss").toUtf8();
+    clear(looked);
+    const QByteArray insertLine = "insert into outgoods (bill_no,gods_code,sub_amou,unit_pric,remark,list_pric,mark_name) "
+                                  "values ($1,$2,$3,$4,$5,$6,$7)";
+    std::vector<std::pair<QByteArray, std::vector<QByteArray>>> writes = {
+        {"select c.cred_limit,coalesce(c.rest_tota,0),(select coalesce(sum(coalesce(m.shou_tota,0)-coalesce(m.fact_tota,0)),0) "
+         "from outmain m where m.comp_code=$1 and coalesce(m.bill_type,'')<>'retu' and m.bill_no<>$2),"
+         "(select coalesce(sum(coalesce(m.shou_tota,0)-coalesce(m.fact_tota,0)),0) from inmain m where m.comp_code=$1 "
+         "and m.bill_type='retu') from company c where c.comp_code=$1 limit 1",
+         {"C1", no}},
+        {"delete from outgoods where bill_no=$1", {no}}};
+    QStringList detail;
+    for (int i = 0; i < 50; ++i) {
+        writes.push_back({insertLine, {no, "G1", "1", "1", {}, {}, {}}});
+        detail << QStringLiteral("G1 1×1");
+    }
+    writes.push_back({"insert into outmain (bill_no,bill_type,bill_date,comp_code,shou_tota) values ($1,$2,$3,$4,$5)",
+                      {no, "out", "2026-01-06 00:00:00", "C1", "50"}});
+    writes.push_back({"select 1 from storemain where gods_code=$1 limit 1", {"G1"}});
+    std::vector<PGresult*> written = call(writes, {insertLine});
+    clear(written);
+    const QByteArray moveStock = "update storemain set gods_amou=coalesce(gods_amou,0)+$1 where gods_code=$2";
+    std::vector<std::pair<QByteArray, std::vector<QByteArray>>> last;
+    for (int i = 0; i < 50; ++i)
+        last.push_back({moveStock, {"-1", "G1"}});
+    last.push_back({"insert into oper_log (log_time,user_id,win_name,act_name,log_key,summary,detail,save_id) "
+                    "values ($1,$2,$3,$4,$5,$6,$7,$8)",
+                    {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8(), "",
+                     QStringLiteral("销售输入").toUtf8(), QStringLiteral("新增").toUtf8(), no,
+                     QStringLiteral("金额 50").toUtf8(), detail.join('\n').toUtf8(), {}}});
+    last.push_back({"commit", {}});
+    std::vector<PGresult*> committed = call(last, {moveStock});
+    clear(committed);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -220,15 +320,21 @@ int main(int argc, char** argv)
     std::fputs(b.readAllStandardError().constData(), stderr);
 
     // One copy alone: 50-line sales. On the file each is also recorded on one
-    // copy of it and replayed bare on another; the server has no bare side here.
+    // copy of it and replayed bare on another; on the server each is also
+    // written bare through libpq, into the same database, under later numbers.
     std::vector<double> saves, bareSaves;
     db::Connection recording, bareCopy;
+    PGconn* pg = nullptr;
     if (!c.isServer()) {
         file.openTwin(c, recording);
         file.openTwin(c, bareCopy);
+    } else {
+        pg = PQconnectdb(QStringLiteral("host=%1 dbname=brovanta_bench user=postgres").arg(server).toUtf8());
     }
     for (int run = 0; run < 20; ++run) {
         const BillStore::Bill bill = fiftyLineSale(run);
+        if (pg)
+            bareSaves.push_back(bareFiftyLineSaleMs(pg, 60 + run));
         if (!c.isServer()) {
             std::vector<bench::StartedStatement> statements;
             {
@@ -243,7 +349,11 @@ int main(int argc, char** argv)
     if (!c.isServer())
         sameFigures(recording, bareCopy, "select count(*),sum(sub_amou),(select gods_amou from storemain) from outgoods");
     if (c.isServer()) {
-        printFigure("50-line sale saved, server (wall)", std::nan(""), median(saves),
+        PQfinish(pg);
+        db::Statement bareLines(c, "select count(*) from outgoods where bill_no between '20260106100000' and '20260106110000'");
+        bareLines.next();
+        std::printf("bare saves stored %lld lines (expected 1000)\n", bareLines.intValue(0));
+        printFigure("50-line sale saved, server (wall)", median(bareSaves), median(saves),
                     {std::numeric_limits<double>::infinity(), 15});
         const int before = c.roundTrips();
         BillStore::save(c, StockPosting::BillKind::Sale, fiftyLineSale(20));
