@@ -69,6 +69,11 @@ int Connection::changes() const
     return engine().changes();
 }
 
+int Connection::roundTrips() const
+{
+    return engine().roundTrips();
+}
+
 QString Connection::same(const QString& left, const QString& right) const
 {
     return engine().same(left, right);
@@ -101,7 +106,7 @@ int Connection::beginSavepoint(TransactionKind kind)
     } else if (kind == TransactionKind::Write && m_outerKind != TransactionKind::Write) {
         throw std::logic_error("a write transaction nested in a read transaction");
     } else {
-        e.execute(QStringLiteral("savepoint sp%1").arg(m_savepointDepth + 1));
+        e.start(QStringLiteral("savepoint sp%1").arg(m_savepointDepth + 1));
     }
     return ++m_savepointDepth;
 }
@@ -115,7 +120,7 @@ void Connection::releaseSavepoint(int level)
     if (level == 1)
         e.commit();
     else
-        e.execute(QStringLiteral("release sp%1").arg(level));
+        e.start(QStringLiteral("release sp%1").arg(level));
 }
 
 void Connection::rollbackSavepoint(int level)

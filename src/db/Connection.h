@@ -59,6 +59,9 @@ public:
     void executeEverySession(const QString& sql);
     qint64 lastInsertRowId() const;
     int changes() const;
+    // How often this connection has waited for the database's answer (a
+    // server's round trips); 0 on the file.
+    int roundTrips() const;
 
     // Transactions nest through savepoints; see Transaction. The kind is the
     // outermost one's: a Write inside a read one is refused (std::logic_error).

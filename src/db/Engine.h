@@ -26,6 +26,9 @@ public:
     virtual int execute() = 0;
     // Back to before the first row; the bound values stay.
     virtual void reset() = 0;
+    // Runs with the values bound, without waiting for the answer where the
+    // engine can; next() and execute() then read this run's answer.
+    virtual void start() = 0;
 
     virtual int columnCount() = 0;
     virtual QString columnName(int column) = 0;
@@ -55,6 +58,10 @@ public:
     virtual void executeQuietly(const QString& sql) noexcept = 0;
     // Runs `sql` now, and again whenever the engine has to connect anew.
     virtual void executeEverySession(const QString& sql) { execute(sql); }
+    // Runs one statement that returns nothing, without waiting for it where the engine can.
+    virtual void start(const QString& sql) { execute(sql); }
+    // How often the program has waited for the database's answer; 0 for the file on this PC.
+    virtual int roundTrips() const { return 0; }
 
     // "a is b" with NULL equal to NULL.
     virtual QString same(const QString& left, const QString& right) const = 0;

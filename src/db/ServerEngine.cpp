@@ -11,8 +11,10 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include <netdb.h>
 #include <poll.h>
@@ -110,11 +112,22 @@ void check(PGconn* connection, PGresult* result, const QString& sql)
 }
 
 class ServerEngine;
+class ServerCursor;
+
+// A statement started without waiting for its answer, kept as it went so that
+// it can go again on a connection made anew.
+struct Sent {
+    QByteArray sql;   // with numbered parameters
+    QList<QByteArray> values;
+    QList<bool> null;
+    QString text;                   // as written, for an error
+    ServerCursor* reader = nullptr; // who reads the answer; none for the engine's own statements
+};
 
 class ServerCursor final : public Cursor {
 public:
     ServerCursor(ServerEngine& engine, const QString& sql);
-    ~ServerCursor() override { PQclear(m_result); }
+    ~ServerCursor() override;
 
     int parameterIndex(const QByteArray& colonName) const override { return m_names.indexOf(colonName) + 1; }
 
@@ -149,6 +162,8 @@ public:
 
     bool next() override
     {
+        awaitAnswer();
+        m_startAnswered = false;
         if (!m_result || m_row >= PQntuples(m_result))
             run();
         ++m_row;
@@ -157,6 +172,9 @@ public:
 
     int execute() override;
     void reset() override { clearResult(); }
+    void start() override;
+    // The answer to a run started; null when it failed or never ran.
+    void answered(PGresult* result);
 
     int columnCount() override { return PQnfields(described()); }
     QString columnName(int column) override { return QString::fromUtf8(PQfname(described(), column)); }
@@ -235,11 +253,15 @@ private:
         PQclear(m_result);
         m_result = nullptr;
         m_row = -1;
+        m_startAnswered = false;
     }
     void run();
+    // Waits for the answers to the runs started, this one's among them.
+    void awaitAnswer();
     // The result's shape; a statement not yet run runs now to learn it.
     PGresult* described()
     {
+        awaitAnswer();
         if (!m_result)
             run();
         return m_result;
@@ -253,12 +275,21 @@ private:
     QList<bool> m_null;
     PGresult* m_result = nullptr;
     int m_row = -1;
+    int m_inFlight = 0;   // runs started and not yet answered
+    int m_changed = 0;    // rows the last run answered changed
+    bool m_startAnswered = false;   // the started run's answer is here, not yet read
 };
 
 class ServerEngine final : public Engine {
 public:
     explicit ServerEngine(PGconn* connection) : m_connection(connection) {}
-    ~ServerEngine() override { PQfinish(m_connection); }
+    ~ServerEngine() override
+    {
+        for (const Sent& sent : std::as_const(m_sent))
+            if (sent.reader)
+                sent.reader->answered(nullptr);
+        PQfinish(m_connection);
+    }
 
     PGconn* connection() const { return m_connection; }
 
@@ -281,13 +312,16 @@ public:
     // so that a restarted server goes unnoticed.
     PGresult* send(const QString& sql, const std::function<PGresult*()>& once)
     {
+        flush();
         reconnectIfLost();
+        ++m_roundTrips;
         PGresult* result = once();
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !m_inTransaction && changesNothing(sql)
             && kindOf(m_connection, result) == Error::ConnectionLost) {
             PQclear(result);
             reconnect();
+            ++m_roundTrips;
             result = once();
         }
         check(m_connection, result, sql);
@@ -296,6 +330,8 @@ public:
 
     qint64 lastInsertRowId() override
     {
+        flush();
+        ++m_roundTrips;
         PGresult* result = PQexec(m_connection, "select lastval()");
         check(m_connection, result, QStringLiteral("select lastval()"));
         const qint64 id = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
@@ -306,44 +342,111 @@ public:
     int changes() override { return m_changes; }
 
     // Every writer takes the one lock first, so saves run one after the other,
-    // as on the file; readers never wait for it.
+    // as on the file; readers never wait for it. Both go with the
+    // transaction's first round trip: a wait for the lock that ends is told there.
     void begin(TransactionKind kind) override
     {
-        // Read only still writes temporary tables: the working tables are.
-        execute(kind == TransactionKind::Snapshot ? QStringLiteral("begin isolation level repeatable read read only")
-                                                  : QStringLiteral("begin isolation level read committed"));
+        reconnectIfLost();
         m_inTransaction = true;
-        if (kind != TransactionKind::Write)
-            return;
-        try {
-            execute(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(writeLockKey));
-        } catch (...) {
-            rollback();
-            throw;
-        }
+        m_opening = true;
+        // Read only still writes temporary tables: the working tables are.
+        start(kind == TransactionKind::Snapshot ? QStringLiteral("begin isolation level repeatable read read only")
+                                                : QStringLiteral("begin isolation level read committed"));
+        if (kind == TransactionKind::Write)
+            start(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(writeLockKey));
     }
 
     void commit() override
     {
-        // The server turns the commit of a failed transaction into a rollback
-        // without an error; that must not pass for a save.
-        if (PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+        const QString failed = QStringLiteral("事务中的语句出错，修改没有保存");
+        if (m_sent.isEmpty() && PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
             rollback();
-            throw Error(QStringLiteral("事务中的语句出错，修改没有保存"), 0, QStringLiteral("commit"));
+            throw Error(failed, 0, QStringLiteral("commit"));
         }
+        QByteArray done;
         try {
-            execute(QStringLiteral("commit"));
+            start(QStringLiteral("commit"));
+            done = flush();
         } catch (...) {
             rollback();
             throw;
         }
         m_inTransaction = false;
+        // The server turns the commit of a failed transaction into a rollback
+        // without an error; that must not pass for a save.
+        if (done != "COMMIT")
+            throw Error(failed, 0, QStringLiteral("commit"));
     }
 
     void rollback() noexcept override
     {
-        executeQuietly(QStringLiteral("rollback"));
+        // What was started and never sent needs no undoing; a transaction never begun, no rollback.
+        const bool begun = !m_opening;
+        discard();
+        if (begun)
+            executeQuietly(QStringLiteral("rollback"));
         m_inTransaction = false;
+        m_opening = false;
+    }
+
+    void start(const QString& sql) override { queue({sql.toUtf8(), {}, {}, sql, nullptr}); }
+
+    int roundTrips() const override { return m_roundTrips; }
+
+    // Outside a transaction a statement goes at once; in one it waits for the
+    // next answer needed (libpq's pipeline).
+    void queue(Sent sent)
+    {
+        m_sent.append(std::move(sent));
+        if (m_inTransaction)
+            return;
+        try {
+            reconnectIfLost();
+        } catch (...) {
+            discard();
+            throw;
+        }
+        flush();
+    }
+
+    // Sends what waits in one round trip, gives each reader its answer and
+    // throws the first failure; returns the last statement's command ("COMMIT").
+    // What began the transaction and holds no commit, or a read outside one,
+    // goes once more on a connection found lost: nothing of it can have stayed.
+    QByteArray flush()
+    {
+        if (m_sent.isEmpty())
+            return {};
+        const QList<Sent> batch = std::exchange(m_sent, {});
+        const auto isCommit = [](const Sent& sent) { return sent.text == QLatin1String("commit"); };
+        const auto isRead = [](const Sent& sent) { return changesNothing(sent.text); };
+        const bool mayRepeat = m_opening ? std::none_of(batch.begin(), batch.end(), isCommit)
+                                         : !m_inTransaction && std::all_of(batch.begin(), batch.end(), isRead);
+        m_opening = false;
+        Answers answers = exchange(batch);
+        if (mayRepeat && answers.failed && answers.kind == Error::ConnectionLost) {
+            answers.clear();
+            try {
+                reconnect();
+            } catch (...) {
+                hand(batch, answers);
+                throw;
+            }
+            answers = exchange(batch);
+        }
+        const QByteArray command = answers.lastCommand;
+        const Answers outcome = hand(batch, answers);
+        if (outcome.failed)
+            throw Error(outcome.failure, 0, outcome.failedSql, outcome.kind);
+        return command;
+    }
+
+    // A reader gone before its answer came: the statement still runs.
+    void forget(const ServerCursor* reader)
+    {
+        for (Sent& sent : m_sent)
+            if (sent.reader == reader)
+                sent.reader = nullptr;
     }
 
     void executeEverySession(const QString& sql) override
@@ -371,6 +474,11 @@ public:
 
     void executeQuietly(const QString& sql) noexcept override
     {
+        try {
+            flush();
+        } catch (...) {
+        }
+        ++m_roundTrips;
         PQclear(PQexec(m_connection, sql.toUtf8().constData()));
     }
 
@@ -496,6 +604,155 @@ public:
     }
 
 private:
+    // The answers to one round trip's statements.
+    struct Answers {
+        QList<PGresult*> results;   // one per statement; null where it failed or did not run
+        bool failed = false;
+        QString failure;            // the first failure's text
+        QString failedSql;
+        Error::Kind kind = Error::Other;
+        QByteArray lastCommand;
+        void clear()
+        {
+            for (PGresult* result : std::as_const(results))
+                PQclear(result);
+            results.clear();
+        }
+    };
+
+    // One round trip: every statement of `batch` in the pipeline, then their answers.
+    // A text the batch runs more than once (a line's insert) is parsed once, under
+    // a name of its own that is dropped at the batch's end.
+    Answers exchange(const QList<Sent>& batch)
+    {
+        ++m_roundTrips;
+        Answers answers;
+        answers.results.fill(nullptr, batch.size());
+        const auto fail = [&](QString message, const QString& sql, Error::Kind kind) {
+            if (answers.failed)
+                return;
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+            answers.failed = true;
+            answers.failure = message;
+            answers.failedSql = sql;
+            answers.kind = kind;
+        };
+        const auto lost = [&] { return PQstatus(m_connection) == CONNECTION_BAD; };
+        if (!PQenterPipelineMode(m_connection)) {
+            fail({}, batch.first().text, kindOf(m_connection, nullptr));
+            return answers;
+        }
+        QHash<QByteArray, int> uses;
+        for (const Sent& sent : batch)
+            ++uses[sent.sql];
+        QHash<QByteArray, QByteArray> names;
+        // What went out, in order: a run of batch[index], or (index -1) a parse or a drop.
+        struct Step {
+            qsizetype index;
+            QString text;
+        };
+        QList<Step> steps;
+        bool sending = true;
+        const auto sent = [&](int ok, qsizetype index, const QString& text) {
+            if (ok)
+                steps.append({index, text});
+            else
+                fail({}, text, kindOf(m_connection, nullptr));
+            sending = ok;
+        };
+        for (qsizetype i = 0; i < batch.size() && sending; ++i) {
+            const Sent& one = batch.at(i);
+            QList<const char*> values(one.values.size());
+            for (qsizetype v = 0; v < values.size(); ++v)
+                values[v] = one.null[v] ? nullptr : one.values[v].constData();
+            // Untyped, as a statement run alone: the server reads each value as its place needs.
+            if (uses.value(one.sql) < 2) {
+                sent(PQsendQueryParams(m_connection, one.sql.constData(), int(values.size()), nullptr,
+                                       values.constData(), nullptr, nullptr, 0),
+                     i, one.text);
+                continue;
+            }
+            QByteArray& name = names[one.sql];
+            if (name.isEmpty()) {
+                name = "brovanta_" + QByteArray::number(++m_statementNames);
+                sent(PQsendPrepare(m_connection, name.constData(), one.sql.constData(), int(values.size()), nullptr),
+                     -1, one.text);
+            }
+            if (sending)
+                sent(PQsendQueryPrepared(m_connection, name.constData(), int(values.size()), values.constData(),
+                                         nullptr, nullptr, 0),
+                     i, one.text);
+        }
+        for (auto it = names.cbegin(); it != names.cend() && sending; ++it) {
+            const QByteArray drop = "deallocate " + it.value();
+            sent(PQsendQueryParams(m_connection, drop.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0), -1,
+                 QString::fromLatin1(drop));
+        }
+        if (!PQpipelineSync(m_connection) || lost()) {
+            fail({}, batch.first().text, kindOf(m_connection, nullptr));
+            return answers;
+        }
+        for (const Step& step : std::as_const(steps)) {
+            if (lost())
+                break;
+            PGresult* result = PQgetResult(m_connection);
+            const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+            if ((status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) && step.index >= 0) {
+                answers.results[step.index] = result;
+                answers.lastCommand = PQcmdStatus(result);
+            } else {
+                // After a failure the server skips the rest up to the sync.
+                if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED)
+                    fail(result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : QString(), step.text,
+                         kindOf(m_connection, result));
+                PQclear(result);
+            }
+            if (result)
+                PQclear(PQgetResult(m_connection));   // the end of this statement's answer
+        }
+        // Up to the sync's answer.
+        for (int ends = 0; !lost() && ends < 3;) {
+            PGresult* result = PQgetResult(m_connection);
+            if (!result) {
+                ++ends;
+                continue;
+            }
+            const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (synced)
+                break;
+        }
+        if (lost())
+            fail({}, batch.first().text, Error::ConnectionLost);
+        else
+            PQexitPipelineMode(m_connection);
+        return answers;
+    }
+
+    // Gives each reader of `batch` its answer; what is left is the failure.
+    Answers hand(const QList<Sent>& batch, Answers answers)
+    {
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            PGresult* result = answers.results.value(i);
+            if (result)
+                noteChanges(result);
+            if (batch.at(i).reader)
+                batch.at(i).reader->answered(result);
+            else
+                PQclear(result);
+        }
+        answers.results.clear();
+        return answers;
+    }
+
+    // Drops what waits to be sent.
+    void discard()
+    {
+        const QList<Sent> dropped = std::exchange(m_sent, {});
+        hand(dropped, {});
+    }
+
     // The first column of every row of `sql`, with at most one parameter.
     QStringList textsOf(const QString& sql, const QString& parameter = {})
     {
@@ -522,6 +779,8 @@ private:
         const QByteArray sql = "select 0, relname::text from pg_class where oid=" + QByteArray::number(table)
                                + " union all select attnum, attname::text from pg_attribute where attrelid="
                                + QByteArray::number(table) + " and attnum>0 and not attisdropped";
+        flush();
+        ++m_roundTrips;
         PGresult* result = PQexec(m_connection, sql.constData());
         check(m_connection, result, QString::fromUtf8(sql));
         for (int row = 0; row < PQntuples(result); ++row)
@@ -532,6 +791,10 @@ private:
 
     PGconn* m_connection;
     bool m_inTransaction = false;
+    bool m_opening = false;   // the transaction's begin waits in m_sent
+    QList<Sent> m_sent;
+    int m_roundTrips = 0;
+    qint64 m_statementNames = 0;   // the names given to statements parsed once for a batch
     QStringList m_sessionSetup;
     int m_changes = 0;
     QHash<Oid, QHash<int, QString>> m_catalogue;
@@ -562,8 +825,44 @@ void ServerCursor::run()
     m_row = -1;
 }
 
+ServerCursor::~ServerCursor()
+{
+    if (m_inFlight > 0)
+        m_engine.forget(this);
+    PQclear(m_result);
+}
+
+void ServerCursor::start()
+{
+    clearResult();
+    ++m_inFlight;   // before: outside a transaction the answer comes at once
+    m_engine.queue({m_numberedSql, m_values, m_null, m_sql, this});
+}
+
+void ServerCursor::answered(PGresult* result)
+{
+    --m_inFlight;
+    if (!result)
+        return;
+    clearResult();
+    m_result = result;
+    m_changed = QByteArray(PQcmdTuples(result)).toInt();
+    m_startAnswered = true;
+}
+
+void ServerCursor::awaitAnswer()
+{
+    if (m_inFlight > 0)
+        m_engine.flush();
+}
+
 int ServerCursor::execute()
 {
+    awaitAnswer();
+    if (std::exchange(m_startAnswered, false)) {
+        m_row = PQntuples(m_result);
+        return m_changed;
+    }
     run();
     m_row = PQntuples(m_result);
     return m_engine.changes();

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -94,6 +97,7 @@ public:
         // A statement that has run takes new values only after a reset; binding
         // starts the next run on both engines.
         sqlite3_reset(m_statement);
+        m_started.reset();
         int rc = SQLITE_OK;
         if (!value.isValid() || value.isNull()) {
             rc = sqlite3_bind_null(m_statement, index);
@@ -126,6 +130,8 @@ public:
 
     bool next() override
     {
+        if (m_started)
+            return std::exchange(m_started, std::nullopt)->hasRow;
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_ROW)
             return true;
@@ -138,12 +144,25 @@ public:
 
     int execute() override
     {
+        const std::optional<Started> started = m_started;
         while (next()) {
         }
-        return sqlite3_changes(m_handle);
+        return started ? started->changes : sqlite3_changes(m_handle);
     }
 
-    void reset() override { sqlite3_reset(m_statement); }
+    void reset() override
+    {
+        sqlite3_reset(m_statement);
+        m_started.reset();
+    }
+
+    // The file answers at once: the first step is taken now, and kept for next().
+    void start() override
+    {
+        m_started.reset();
+        const bool hasRow = next();
+        m_started = Started{hasRow, sqlite3_changes(m_handle)};
+    }
 
     int columnCount() override { return sqlite3_column_count(m_statement); }
     QString columnName(int column) override { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
@@ -184,9 +203,16 @@ public:
     }
 
 private:
+    // The outcome of the first step taken by start(), not yet read.
+    struct Started {
+        bool hasRow;
+        int changes;
+    };
+
     sqlite3* m_handle;
     sqlite3_stmt* m_statement = nullptr;
     QString m_sql;
+    std::optional<Started> m_started;
 };
 
 class FileEngine final : public Engine {

@@ -47,6 +47,7 @@ Statement& Statement::bind(const QString& name, const QVariant& value)
 bool Statement::next() { return m_cursor->next(); }
 int Statement::execute() { return m_cursor->execute(); }
 void Statement::reset() { m_cursor->reset(); }
+void Statement::start() { m_cursor->start(); }
 int Statement::columnCount() const { return m_cursor->columnCount(); }
 QString Statement::columnName(int column) const { return m_cursor->columnName(column); }
 QString Statement::originTable(int column) const { return m_cursor->originTable(column); }

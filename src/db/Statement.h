@@ -32,6 +32,12 @@ public:
     // Runs a statement that returns no rows; returns the number of changed rows.
     int execute();
     void reset();
+    // Runs with the values bound now, without waiting for the answer: in a
+    // transaction on a server, the statements started go out together, in one
+    // round trip, when an answer is first needed or at the commit, and a
+    // failure among them is thrown there. next() or execute() then read this
+    // run's rows or count. The file runs it at once.
+    void start();
 
     int columnCount() const;
     QString columnName(int column) const;

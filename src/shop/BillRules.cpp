@@ -19,15 +19,29 @@ QString shown(const QVariant& value)
     return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
 }
 
+// Asks for the stored spelling of a code (trimmed, not empty); ownCodeOf() reads it once.
+db::Statement startOwnCode(db::Connection& connection, const QString& table, const QString& column,
+                           const QString& code)
+{
+    // The column compares without case on both engines; the stored spelling is the code.
+    db::Statement query(connection, QStringLiteral("select %1 from %2 where %1=:code order by %1 limit 1").arg(column, table));
+    query.bind(QStringLiteral("code"), code);
+    query.start();
+    return query;
+}
+
+QString ownCodeOf(db::Statement& query)
+{
+    return query.next() ? query.textValue(0) : QString();
+}
+
 QString ownCode(db::Connection& connection, const QString& table, const QString& column, const QString& typed)
 {
     const QString code = typed.trimmed();
     if (code.isEmpty())
         return {};
-    // The column compares without case on both engines; the stored spelling is the code.
-    db::Statement query(connection, QStringLiteral("select %1 from %2 where %1=:code order by %1 limit 1").arg(column, table));
-    query.bind(QStringLiteral("code"), code);
-    return query.next() ? query.textValue(0) : QString();
+    db::Statement query = startOwnCode(connection, table, column, code);
+    return ownCodeOf(query);
 }
 
 // Where the header holds a column, -1 when it does not.
@@ -101,14 +115,17 @@ QString quantityRefusal(const QVariant& quantity)
     return {};
 }
 
-Refusal lineRefusal(db::Connection& connection, int row, const QString& code, const QVariant& quantity,
-                    const QVariant& price)
+namespace {
+
+// lineRefusal with the goods' own code known: `own` is empty when no goods has the code.
+Refusal lineRefusalFor(int row, const QString& code, const QString& own, const QVariant& quantity,
+                       const QVariant& price)
 {
     const QString line = QStringLiteral("第%1行：").arg(row + 1);
     const QString typed = code.trimmed();
     if (typed.isEmpty())
         return {row, Column::Code, line + QStringLiteral("没有货品编码")};
-    if (goodsCode(connection, typed).isEmpty())
+    if (own.isEmpty())
         return {row, Column::Code, line + QStringLiteral("货品编码“%1”不存在").arg(typed)};
     if (const QString why = quantityRefusal(quantity); !why.isEmpty())
         return {row, Column::Quantity, line + why};
@@ -121,22 +138,67 @@ Refusal lineRefusal(db::Connection& connection, int row, const QString& code, co
     return {};
 }
 
+} // namespace
+
+Refusal lineRefusal(db::Connection& connection, int row, const QString& code, const QVariant& quantity,
+                    const QVariant& price)
+{
+    return lineRefusalFor(row, code, goodsCode(connection, code), quantity, price);
+}
+
+StoredCodes::StoredCodes(db::Connection& connection, const BillStore::Bill& bill)
+{
+    const QString company = headerValue(bill, companyColumn).toString().trimmed();
+    if (!company.isEmpty())
+        m_company.emplace(Asked{startOwnCode(connection, QStringLiteral("company"), companyColumn, company), {}});
+    for (const StockPosting::BillLine& line : bill.lines) {
+        const QString code = line.goodsCode.trimmed();
+        if (!code.isEmpty() && m_goods.find(code) == m_goods.end())
+            m_goods.emplace(code, Asked{startOwnCode(connection, QStringLiteral("goods"), QStringLiteral("gods_code"), code), {}});
+    }
+}
+
+QString StoredCodes::Asked::answer()
+{
+    if (!own)
+        own = ownCodeOf(query);
+    return *own;
+}
+
+QString StoredCodes::company()
+{
+    return m_company ? m_company->answer() : QString();
+}
+
+QString StoredCodes::goods(const QString& typed)
+{
+    const auto it = m_goods.find(typed.trimmed());
+    return it == m_goods.end() ? QString() : it->second.answer();
+}
+
 BillStore::Bill checked(db::Connection& connection, const BillStore::Bill& bill)
+{
+    StoredCodes codes(connection, bill);
+    return checked(bill, codes);
+}
+
+BillStore::Bill checked(const BillStore::Bill& bill, StoredCodes& codes)
 {
     BillStore::Bill result = bill;
     const QString company = headerValue(bill, companyColumn).toString().trimmed();
     if (!company.isEmpty()) {
-        const QString own = companyCode(connection, company);
+        const QString own = codes.company();
         if (own.isEmpty())
             throw Refused({-1, Column::Company, QStringLiteral("客户编码“%1”不存在").arg(company)});
         setHeaderValue(result, companyColumn, own);
     }
     for (int row = 0; row < result.lines.size(); ++row) {
         StockPosting::BillLine& line = result.lines[row];
-        const Refusal refusal = lineRefusal(connection, row, line.goodsCode, line.quantity, line.unitPrice);
+        const QString own = codes.goods(line.goodsCode);
+        const Refusal refusal = lineRefusalFor(row, line.goodsCode, own, line.quantity, line.unitPrice);
         if (!refusal.isEmpty())
             throw Refused(refusal);
-        line.goodsCode = goodsCode(connection, line.goodsCode);
+        line.goodsCode = own;
     }
     const Totals sum = totals(result.lines);
     if (sum.quantity <= 0)
@@ -154,6 +216,12 @@ BillStore::Bill checked(db::Connection& connection, const BillStore::Bill& bill)
 
 Receivables::LimitCheck creditCheck(db::Connection& connection, StockPosting::BillKind kind, const BillStore::Bill& bill)
 {
+    return startCreditCheck(connection, kind, bill).result();
+}
+
+Receivables::LimitQuery startCreditCheck(db::Connection& connection, StockPosting::BillKind kind,
+                                         const BillStore::Bill& bill)
+{
     const QString company = headerValue(bill, companyColumn).toString().trimmed();
     if (kind != StockPosting::BillKind::Sale || company.isEmpty())
         return {};
@@ -163,7 +231,7 @@ Receivables::LimitCheck creditCheck(db::Connection& connection, StockPosting::Bi
     // customer's many bills need not be summed at every sale).
     if (open <= 0)
         return {};
-    return Receivables::checkLimit(connection, company, bill.billNo, open);
+    return Receivables::LimitQuery(connection, company, bill.billNo, open);
 }
 
 bool mayExceedLimit()

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -54,15 +56,40 @@ QString quantityRefusal(const QVariant& quantity);
 Refusal lineRefusal(db::Connection& connection, int row, const QString& code, const QVariant& quantity,
                     const QVariant& price);
 
+// The own codes of a bill's company and goods, asked all at once when made
+// (db::Statement::start) and read as the check needs them.
+class StoredCodes {
+public:
+    StoredCodes(db::Connection& connection, const BillStore::Bill& bill);
+    QString company();
+    // For a code as the bill has it.
+    QString goods(const QString& typed);
+
+private:
+    // One code asked for, and its answer once read.
+    struct Asked {
+        db::Statement query;
+        std::optional<QString> own;
+        QString answer();
+    };
+    std::optional<Asked> m_company;
+    std::map<QString, Asked> m_goods;   // by the code trimmed
+};
+
 // Checks the header's company and every line, and the bill not being empty.
 // Returns the bill as it is stored: codes as the goods' and company's own, the
 // amount due (shou_tota) from totals() less the discount the header may give
 // (disc_tota, 0 to the total). Throws Refused. The credit limit aside.
 BillStore::Bill checked(db::Connection& connection, const BillStore::Bill& bill);
+// The same with the bill's codes already asked for.
+BillStore::Bill checked(const BillStore::Bill& bill, StoredCodes& codes);
 
 // A sale against its customer's credit limit (never exceeded for other kinds or without a company).
 Receivables::LimitCheck creditCheck(db::Connection& connection, StockPosting::BillKind kind,
                                     const BillStore::Bill& bill);
+// The same, asked at once and read later.
+Receivables::LimitQuery startCreditCheck(db::Connection& connection, StockPosting::BillKind kind,
+                                         const BillStore::Bill& bill);
 // Whether the logged-in user may confirm a sale over the limit.
 bool mayExceedLimit();
 // The refusal of a sale over the limit that the bill does not say was confirmed

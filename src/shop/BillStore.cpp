@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace BillStore {
 
 namespace {
@@ -54,7 +56,7 @@ void writeLines(db::Connection& connection, const KindInfo& where, const QString
 {
     db::Statement clear(connection, QStringLiteral("delete from %1 where bill_no=:no").arg(where.lineTable));
     clear.bind(QStringLiteral("no"), billNo);
-    clear.execute();
+    clear.start();
     db::Statement insert(connection, QStringLiteral("insert into %1 (bill_no,gods_code,sub_amou,unit_pric,remark,list_pric,mark_name) "
                                                     "values (:no,:code,:q,:p,:remark,:list,:mark)")
                                          .arg(where.lineTable));
@@ -67,11 +69,12 @@ void writeLines(db::Connection& connection, const KindInfo& where, const QString
             .bind(QStringLiteral("remark"), line.remark.isEmpty() ? QVariant() : QVariant(line.remark))
             .bind(QStringLiteral("list"), line.listPrice == 0 ? QVariant() : QVariant(line.listPrice))
             .bind(QStringLiteral("mark"), line.markName.isEmpty() ? QVariant() : QVariant(line.markName));
-        insert.execute();
+        insert.start();
     }
 }
 
-void writeHeader(db::Connection& connection, const KindInfo& where, const QString& billNo, const Bill& bill)
+// Started; its count, read after, tells whether an edited bill was still there.
+db::Statement writeHeader(db::Connection& connection, const KindInfo& where, const QString& billNo, const Bill& bill)
 {
     QStringList columns = {QStringLiteral("bill_no"), QStringLiteral("bill_type")};
     for (const auto& [column, value] : bill.header)
@@ -99,8 +102,27 @@ void writeHeader(db::Connection& connection, const KindInfo& where, const QStrin
         statement.bind(QStringLiteral("v%1").arg(columns.size() - 1), bill.saveId);
     if (bill.headerId != 0)
         statement.bind(QStringLiteral("id"), bill.headerId);
-    if (statement.execute() == 0)
-        throw db::Error(QStringLiteral("本单已被删除，无法保存修改"), 0, sql);
+    statement.start();
+    return statement;
+}
+
+db::Statement startStoredLines(db::Connection& connection, BillKind kind, const QString& billNo)
+{
+    db::Statement query(connection, QStringLiteral("select gods_code,sub_amou,unit_pric,remark,list_pric,mark_name from %1 "
+                                                   "where bill_no=:no order by in_id")
+                                        .arg(info(kind).lineTable));
+    query.bind(QStringLiteral("no"), billNo);
+    query.start();
+    return query;
+}
+
+QList<BillLine> linesOf(db::Statement& query)
+{
+    QList<BillLine> lines;
+    while (query.next())
+        lines.append({query.textValue(0), query.doubleValue(1), query.doubleValue(2), query.textValue(3),
+                      query.doubleValue(4), query.textValue(5)});
+    return lines;
 }
 
 } // namespace
@@ -156,15 +178,8 @@ void logPrint(db::Connection& connection, BillKind kind, const QString& billNo)
 
 QList<BillLine> storedLines(db::Connection& connection, BillKind kind, const QString& billNo)
 {
-    db::Statement query(connection, QStringLiteral("select gods_code,sub_amou,unit_pric,remark,list_pric,mark_name from %1 "
-                                                   "where bill_no=:no order by in_id")
-                                        .arg(info(kind).lineTable));
-    query.bind(QStringLiteral("no"), billNo);
-    QList<BillLine> lines;
-    while (query.next())
-        lines.append({query.textValue(0), query.doubleValue(1), query.doubleValue(2), query.textValue(3),
-                      query.doubleValue(4), query.textValue(5)});
-    return lines;
+    db::Statement query = startStoredLines(connection, kind, billNo);
+    return linesOf(query);
 }
 
 std::optional<QString> storedBy(db::Connection& connection, BillKind kind, const QString& saveId)
@@ -190,34 +205,46 @@ QDate storedDate(db::Connection& connection, BillKind kind, const QString& billN
 QString save(db::Connection& connection, BillKind kind, const Bill& given, const AlsoWrite& alsoWrite)
 {
     const KindInfo& where = info(kind);
+    // What the save reads is asked at once, and what it writes is started
+    // without waiting: a server answers each group in one round trip,
+    // whatever the number of lines.
     db::Transaction transaction(connection, db::Transaction::Write);
-    Bill bill = BillRules::checked(connection, given);
-    QString billNo = bill.billNo;
-    if (bill.headerId == 0) {
+    const bool isNew = given.headerId == 0;
+    BillRules::StoredCodes codes(connection, given);
+    std::optional<StockPosting::FreeNumber> freeNumber;
+    std::optional<db::Statement> storedQuery;
+    if (isNew) {
         // Taken under the write lock: no other program can take the same number now.
-        QDateTime start = QDateTime::fromString(billNo, DataHelpers::timeStampFormat);
+        QDateTime start = QDateTime::fromString(given.billNo, DataHelpers::timeStampFormat);
         if (!start.isValid())
             start = Clock::now();
-        billNo = StockPosting::nextFreeBillNo(connection, start);
-        bill.billNo = billNo;
+        freeNumber.emplace(StockPosting::freeBillNo(connection, start));
+    } else {
+        storedQuery.emplace(startStoredLines(connection, kind, given.billNo));
     }
-    // Under the write lock: no other sale can use up the customer's credit meanwhile.
-    const QString overLimit =
-        BillRules::creditRefusal(BillRules::creditCheck(connection, kind, bill), bill.overLimitConfirmed);
-    if (!overLimit.isEmpty())
-        throw BillRules::Refused({-1, BillRules::Column::Company, overLimit});
+    Bill bill = BillRules::checked(given, codes);
+    if (freeNumber)
+        bill.billNo = freeNumber->value();
+    const QString billNo = bill.billNo;
+    // Under the write lock: no other sale can use up the customer's credit
+    // meanwhile. Its answer comes with the writes', before anything is committed.
+    Receivables::LimitQuery credit = BillRules::startCreditCheck(connection, kind, bill);
     QList<BillLine> before;
-    if (bill.headerId != 0) {
-        before = storedLines(connection, kind, billNo);
+    if (storedQuery) {
+        before = linesOf(*storedQuery);
         StockPosting::takeBillBack(connection, kind, before);
     }
     writeLines(connection, where, billNo, bill.lines);
-    writeHeader(connection, where, billNo, bill);
+    db::Statement header = writeHeader(connection, where, billNo, bill);
     StockPosting::applyBill(connection, kind, bill.lines);
+    const QString overLimit = BillRules::creditRefusal(credit.result(), bill.overLimitConfirmed);
+    if (!overLimit.isEmpty())
+        throw BillRules::Refused({-1, BillRules::Column::Company, overLimit});
+    if (header.execute() == 0)
+        throw db::Error(QStringLiteral("本单已被删除，无法保存修改"), 0, header.sql());
     settlePoints(connection, kind, bill, billNo);
     if (alsoWrite)
         alsoWrite(connection, billNo);
-    const bool isNew = bill.headerId == 0;
     OperationLog::write(connection, {windowName(kind), isNew ? OperationLog::added : OperationLog::edited, billNo,
                                      isNew ? QStringLiteral("金额 %1").arg(DataHelpers::amountText(total(bill.lines)))
                                            : QStringLiteral("金额 %1 → %2").arg(DataHelpers::amountText(total(before)),

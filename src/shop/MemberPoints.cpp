@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace MemberPoints {
 
@@ -27,12 +29,18 @@ Member memberOf(const db::Statement& row)
     return member;
 }
 
-} // namespace
+// The look-ups below are started (db::Statement::start), so that a bill's
+// save asks them together; the ...In() functions read their answers.
+db::Statement startSettings(db::Connection& connection)
+{
+    db::Statement query(connection, QStringLiteral("select point_value,disc_on_disc from userinfo order by rowid limit 1"));
+    query.start();
+    return query;
+}
 
-Settings settings(db::Connection& connection)
+Settings settingsIn(db::Statement& query)
 {
     Settings result;
-    db::Statement query(connection, QStringLiteral("select point_value,disc_on_disc from userinfo order by rowid limit 1"));
     if (query.next()) {
         if (!query.isNull(0) && query.doubleValue(0) > 0)
             result.pointValue = query.doubleValue(0);
@@ -41,13 +49,83 @@ Settings settings(db::Connection& connection)
     return result;
 }
 
-std::optional<Member> byCard(db::Connection& connection, const QString& cardNo)
+db::Statement startByCard(db::Connection& connection, const QString& cardNo)
 {
     db::Statement query(connection, memberColumns + QStringLiteral("where m.card_no=:card"));
     query.bind(QStringLiteral("card"), cardNo.trimmed());
+    query.start();
+    return query;
+}
+
+std::optional<Member> memberIn(db::Statement& query)
+{
     if (!query.next())
         return std::nullopt;
     return memberOf(query);
+}
+
+// forget() in two steps: the bill's points are asked for when made, and
+// finish() starts taking them back.
+class Forgetting {
+public:
+    Forgetting(db::Connection& connection, const QString& billNo, const QStringList& kinds)
+        : m_connection(connection), m_billNo(billNo), m_kinds(kinds),
+          m_rows(connection, QStringLiteral("select card_no,sum(points) from membpoint where %1 group by card_no "
+                                            "order by card_no").arg(condition()))
+    {
+        bind(m_rows);
+        m_rows.start();
+    }
+
+    void finish()
+    {
+        QList<std::pair<QString, qint64>> changes;
+        while (m_rows.next())
+            changes.append({m_rows.textValue(0), m_rows.intValue(1)});
+        for (const auto& [card, points] : changes) {
+            db::Statement balance(m_connection,
+                                  QStringLiteral("update member set points=coalesce(points,0)-:points where card_no=:card"));
+            balance.bind(QStringLiteral("points"), points).bind(QStringLiteral("card"), card);
+            balance.start();
+        }
+        db::Statement clear(m_connection, QStringLiteral("delete from membpoint where %1").arg(condition()));
+        bind(clear);
+        clear.start();
+    }
+
+private:
+    QString condition() const
+    {
+        QStringList marks;
+        for (int i = 0; i < m_kinds.size(); ++i)
+            marks << QStringLiteral(":kind%1").arg(i);
+        return QStringLiteral("bill_no=:no and kind in (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    void bind(db::Statement& statement) const
+    {
+        statement.bind(QStringLiteral("no"), m_billNo);
+        for (int i = 0; i < m_kinds.size(); ++i)
+            statement.bind(QStringLiteral("kind%1").arg(i), m_kinds.at(i));
+    }
+
+    db::Connection& m_connection;
+    const QString m_billNo;
+    const QStringList m_kinds;
+    db::Statement m_rows;
+};
+
+} // namespace
+
+Settings settings(db::Connection& connection)
+{
+    db::Statement query = startSettings(connection);
+    return settingsIn(query);
+}
+
+std::optional<Member> byCard(db::Connection& connection, const QString& cardNo)
+{
+    db::Statement query = startByCard(connection, cardNo);
+    return memberIn(query);
 }
 
 QList<Member> find(db::Connection& connection, const QString& typed)
@@ -134,37 +212,15 @@ void record(db::Connection& connection, const QString& cardNo, const QString& bi
         .bind(QStringLiteral("no"), billNo)
         .bind(QStringLiteral("kind"), kind)
         .bind(QStringLiteral("points"), points);
-    row.execute();
+    row.start();
     db::Statement balance(connection, QStringLiteral("update member set points=coalesce(points,0)+:points where card_no=:card"));
     balance.bind(QStringLiteral("points"), points).bind(QStringLiteral("card"), cardNo);
-    balance.execute();
+    balance.start();
 }
 
 void forget(db::Connection& connection, const QString& billNo, const QStringList& kinds)
 {
-    QStringList marks;
-    for (int i = 0; i < kinds.size(); ++i)
-        marks << QStringLiteral(":kind%1").arg(i);
-    const QString which = QStringLiteral("bill_no=:no and kind in (%1)").arg(marks.join(QLatin1Char(',')));
-    const auto bound = [&](db::Statement& statement) {
-        statement.bind(QStringLiteral("no"), billNo);
-        for (int i = 0; i < kinds.size(); ++i)
-            statement.bind(marks.at(i).mid(1), kinds.at(i));
-    };
-    db::Statement rows(connection,
-                       QStringLiteral("select card_no,sum(points) from membpoint where %1 group by card_no order by card_no").arg(which));
-    bound(rows);
-    QList<std::pair<QString, qint64>> changes;
-    while (rows.next())
-        changes.append({rows.textValue(0), rows.intValue(1)});
-    for (const auto& [card, points] : changes) {
-        db::Statement balance(connection, QStringLiteral("update member set points=coalesce(points,0)-:points where card_no=:card"));
-        balance.bind(QStringLiteral("points"), points).bind(QStringLiteral("card"), card);
-        balance.execute();
-    }
-    db::Statement clear(connection, QStringLiteral("delete from membpoint where %1").arg(which));
-    bound(clear);
-    clear.execute();
+    Forgetting(connection, billNo, kinds).finish();
 }
 
 void settleSale(db::Connection& connection, const QString& cardNo, const QString& billNo, const QDateTime& when,
@@ -184,22 +240,34 @@ void settleSale(db::Connection& connection, const QString& cardNo, const QString
 void settleSaleBill(db::Connection& connection, const QString& cardNo, const QString& billNo, const QDateTime& when,
                     double amount)
 {
+    // Every look-up is asked before any answer is read: one round trip on a server.
     db::Statement spent(connection, QStringLiteral("select coalesce(sum(points),0) from membpoint where bill_no=:no and kind=:kind"));
     spent.bind(QStringLiteral("no"), billNo).bind(QStringLiteral("kind"), spentKind);
+    spent.start();
+    Forgetting earnedBefore(connection, billNo, {earnedKind});
+    std::optional<db::Statement> member, rules;
+    if (!cardNo.isEmpty()) {
+        member.emplace(startByCard(connection, cardNo));
+        rules.emplace(startSettings(connection));
+    }
     const qint64 spentPoints = spent.next() ? -spent.intValue(0) : 0;
-    forget(connection, billNo, {earnedKind});
-    if (const auto member = cardNo.isEmpty() ? std::nullopt : byCard(connection, cardNo)) {
-        const double byPoints = moneyFor(spentPoints, settings(connection).pointValue);
-        record(connection, member->cardNo, billNo, when, earnedKind, earned(amount - byPoints, member->pointRate));
+    earnedBefore.finish();
+    if (const auto found = member ? memberIn(*member) : std::nullopt) {
+        const double byPoints = moneyFor(spentPoints, settingsIn(*rules).pointValue);
+        record(connection, found->cardNo, billNo, when, earnedKind, earned(amount - byPoints, found->pointRate));
     }
 }
 
 void settleReturnBill(db::Connection& connection, const QString& cardNo, const QString& billNo, const QDateTime& when,
                       double amount)
 {
-    forget(connection, billNo, {takenBackKind});
-    if (const auto member = cardNo.isEmpty() ? std::nullopt : byCard(connection, cardNo))
-        record(connection, member->cardNo, billNo, when, takenBackKind, -earned(amount, member->pointRate));
+    Forgetting takenBefore(connection, billNo, {takenBackKind});
+    std::optional<db::Statement> member;
+    if (!cardNo.isEmpty())
+        member.emplace(startByCard(connection, cardNo));
+    takenBefore.finish();
+    if (const auto found = member ? memberIn(*member) : std::nullopt)
+        record(connection, found->cardNo, billNo, when, takenBackKind, -earned(amount, found->pointRate));
 }
 
 } // namespace MemberPoints

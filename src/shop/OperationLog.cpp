@@ -38,7 +38,7 @@ void write(db::Connection& connection, const Entry& entry, const QString& saveId
         .bind(QStringLiteral("summary"), entry.summary)
         .bind(QStringLiteral("detail"), entry.detail)
         .bind(QStringLiteral("save_id"), saveId.isEmpty() ? QVariant() : QVariant(saveId));
-    insert.execute();
+    insert.start();
 }
 
 void record(db::Connection& connection, const Entry& entry, const std::function<void()>& change)

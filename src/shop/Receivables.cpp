@@ -350,10 +350,14 @@ bool LimitCheck::exceeded() const
 
 LimitCheck checkLimit(db::Connection& connection, const QString& compCode, const QString& billNo, double billOpen)
 {
-    LimitCheck check;
-    check.bill = cents(billOpen);
+    return LimitQuery(connection, compCode, billNo, billOpen).result();
+}
+
+LimitQuery::LimitQuery(db::Connection& connection, const QString& compCode, const QString& billNo, double billOpen)
+{
+    m_check.bill = cents(billOpen);
     if (compCode.trimmed().isEmpty())
-        return check;
+        return;
     const Book& b = book(Side::Receivable);
     // Open now: every bill, whatever its date, less the credit already paid in.
     const QString open = QStringLiteral("(select coalesce(sum(coalesce(m.shou_tota,0)-coalesce(m.fact_tota,0)),0) "
@@ -364,12 +368,19 @@ LimitCheck checkLimit(db::Connection& connection, const QString& compCode, const
             .arg(open.arg(QLatin1String(b.own.table), QLatin1String(b.own.condition), QStringLiteral(" and m.bill_no<>:bill_no")),
                  open.arg(QLatin1String(b.returns.table), QLatin1String(b.returns.condition), QString())));
     query.bind(QStringLiteral("comp_code"), compCode).bind(QStringLiteral("bill_no"), billNo);
-    if (!query.next())
-        return check;
-    check.limit = cents(query.doubleValue(0));
-    const double credit = query.doubleValue(1) > 0 ? query.doubleValue(1) : 0;
-    check.open = cents(query.doubleValue(2) - query.doubleValue(3) - credit);
-    return check;
+    query.start();
+    m_query.emplace(std::move(query));
+}
+
+LimitCheck LimitQuery::result()
+{
+    if (!m_query || !m_query->next())
+        return m_check;
+    m_check.limit = cents(m_query->doubleValue(0));
+    const double credit = m_query->doubleValue(1) > 0 ? m_query->doubleValue(1) : 0;
+    m_check.open = cents(m_query->doubleValue(2) - m_query->doubleValue(3) - credit);
+    m_query.reset();
+    return m_check;
 }
 
 QString limitMessage(const LimitCheck& check)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/Statement.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -79,6 +82,19 @@ struct LimitCheck {
 // `billNo` is the bill being saved; its stored amounts (when it is edited) are
 // not counted twice. `billOpen` is its amount due less what is paid on it.
 LimitCheck checkLimit(db::Connection& connection, const QString& compCode, const QString& billNo, double billOpen);
+
+// checkLimit asked at once and read later (db::Statement::start): a save
+// sends it along with its writes. Without a company it asks nothing.
+class LimitQuery {
+public:
+    LimitQuery() = default;
+    LimitQuery(db::Connection& connection, const QString& compCode, const QString& billNo, double billOpen);
+    LimitCheck result();
+
+private:
+    LimitCheck m_check;
+    std::optional<db::Statement> m_query;
+};
 // The message a sale over the limit shows: limit, open amount and this bill.
 QString limitMessage(const LimitCheck& check);
 

@@ -5,7 +5,10 @@
 #include "db/Transaction.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace StockPosting {
 
@@ -35,15 +38,28 @@ const QString moveSql = QStringLiteral("update storemain set gods_amou=" OLD_QTY
 #undef OLD_QTY
 #undef OLD_VALUE
 
-// The stock statements of one operation, prepared once and run per line.
+// A stock record for goods that has none yet, of what the line moved.
+const QString insertMissingSql = QStringLiteral(
+    "insert into storemain (gods_code,gods_amou,cost_pric) select :code,:q,"
+    "coalesce(:c,(select valu_in from goods where gods_code=:code limit 1),0) "
+    "where not exists (select 1 from storemain where gods_code=:code)");
+
+// The stock statements of one operation, prepared once and started per line:
+// none waits for an answer, so a server takes them all in one round trip.
 class StockWriter {
 public:
-    explicit StockWriter(db::Connection& connection) : m_connection(connection) {}
+    // `stocked`: goods known to have a stock record. A line of any other adds
+    // one when its update found none.
+    explicit StockWriter(db::Connection& connection, const QSet<QString>& stocked = {})
+        : m_connection(connection), m_stocked(stocked)
+    {
+    }
 
     void receive(const QString& goodsCode, double quantity, double price)
     {
-        if (run(m_receive, receiveSql, goodsCode, quantity, &price) == 0)
-            insert(goodsCode, quantity, price);
+        run(m_receive, receiveSql, goodsCode, quantity, &price);
+        if (!m_stocked.contains(goodsCode))
+            insertMissing(goodsCode, quantity, price);
     }
     void unreceive(const QString& goodsCode, double quantity, double price)
     {
@@ -51,8 +67,9 @@ public:
     }
     void issue(const QString& goodsCode, double quantity)
     {
-        if (run(m_move, moveSql, goodsCode, -quantity) == 0)
-            insert(goodsCode, -quantity, QVariant());
+        run(m_move, moveSql, goodsCode, -quantity);
+        if (!m_stocked.contains(goodsCode))
+            insertMissing(goodsCode, -quantity, QVariant());
     }
     void unissue(const QString& goodsCode, double quantity) { run(m_move, moveSql, goodsCode, quantity); }
     // Goods back at the cost they have: a quantity only.
@@ -60,8 +77,8 @@ public:
     void unreceiveAtCost(const QString& goodsCode, double quantity) { unissue(goodsCode, -quantity); }
 
 private:
-    int run(std::optional<db::Statement>& statement, const QString& sql, const QString& goodsCode, double quantity,
-            const double* price = nullptr)
+    void run(std::optional<db::Statement>& statement, const QString& sql, const QString& goodsCode, double quantity,
+             const double* price = nullptr)
     {
         if (!statement)
             statement.emplace(m_connection, sql);
@@ -69,31 +86,48 @@ private:
         statement->bind(QStringLiteral("code"), goodsCode).bind(QStringLiteral("q"), quantity);
         if (price)
             statement->bind(QStringLiteral("p"), *price);
-        return statement->execute();
+        statement->start();
     }
     // An empty cost takes the goods' purchase price, or 0 when it has none.
-    void insert(const QString& goodsCode, double quantity, const QVariant& cost)
+    void insertMissing(const QString& goodsCode, double quantity, const QVariant& cost)
     {
         if (!m_insert)
-            m_insert.emplace(m_connection,
-                             QStringLiteral("insert into storemain (gods_code,gods_amou,cost_pric) values (:code,:q,"
-                                            "coalesce(:c,(select valu_in from goods where gods_code=:code limit 1),0))"));
+            m_insert.emplace(m_connection, insertMissingSql);
         m_insert->reset();
         m_insert->bind(QStringLiteral("code"), goodsCode).bind(QStringLiteral("q"), quantity);
         m_insert->bind(QStringLiteral("c"), cost);
-        m_insert->execute();
+        m_insert->start();
     }
 
     db::Connection& m_connection;
+    const QSet<QString> m_stocked;
     std::optional<db::Statement> m_receive, m_unreceive, m_move, m_insert;
 };
 
-// Runs `work` with a writer inside a write transaction of its own (a savepoint when nested).
+// Which of `codes` have a stock record, asked all at once.
+QSet<QString> stockedGoods(db::Connection& connection, const QSet<QString>& codes)
+{
+    std::vector<std::pair<QString, db::Statement>> asked;
+    for (const QString& code : codes) {
+        db::Statement query(connection, QStringLiteral("select 1 from storemain where gods_code=:code limit 1"));
+        query.bind(QStringLiteral("code"), code);
+        query.start();
+        asked.emplace_back(code, std::move(query));
+    }
+    QSet<QString> stocked;
+    for (auto& [code, query] : asked)
+        if (query.next())
+            stocked.insert(code);
+    return stocked;
+}
+
+// Runs `work` with a writer inside a write transaction of its own (a savepoint
+// when nested). `adding`: the goods whose stock record the work may have to add.
 template <typename Work>
-void write(db::Connection& connection, Work work)
+void write(db::Connection& connection, const QSet<QString>& adding, Work work)
 {
     db::Transaction transaction(connection, db::Transaction::Write);
-    StockWriter writer(connection);
+    StockWriter writer(connection, stockedGoods(connection, adding));
     work(writer);
     transaction.commit();
 }
@@ -124,7 +158,11 @@ bool movesStock(BillKind kind, const BillLine& line)
 
 void applyBill(db::Connection& connection, BillKind kind, const QList<BillLine>& lines)
 {
-    write(connection, [&](StockWriter& w) {
+    QSet<QString> moved;
+    for (const BillLine& line : lines)
+        if (movesStock(kind, line))
+            moved.insert(line.goodsCode);
+    write(connection, moved, [&](StockWriter& w) {
         for (const BillLine& line : lines) {
             if (!movesStock(kind, line))
                 continue;
@@ -140,7 +178,8 @@ void applyBill(db::Connection& connection, BillKind kind, const QList<BillLine>&
 
 void takeBillBack(db::Connection& connection, BillKind kind, const QList<BillLine>& lines)
 {
-    write(connection, [&](StockWriter& w) {
+    // Taking back never adds a stock record.
+    write(connection, {}, [&](StockWriter& w) {
         // In reverse, so each line leaves the average as it found it.
         for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
             if (!movesStock(kind, *it))
@@ -157,48 +196,76 @@ void takeBillBack(db::Connection& connection, BillKind kind, const QList<BillLin
 
 void moveStock(db::Connection& connection, const QList<BillLine>& differences)
 {
-    write(connection, [&](StockWriter& w) {
+    QSet<QString> moved;
+    for (const BillLine& line : differences)
+        moved.insert(line.goodsCode);
+    write(connection, moved, [&](StockWriter& w) {
         for (const BillLine& line : differences)
             w.issue(line.goodsCode, -line.quantity);
     });
 }
 
-QString nextFreeNumber(db::Connection& connection, const QList<NumberColumn>& columns, const QDateTime& start)
+namespace {
+
+// The numbers taken from `start` on, in order, read at once: a look per
+// second would cost a server a round trip for every bill of the same second.
+constexpr int numbersPerLook = 1000;
+
+QString takenNumbersSql(const QList<NumberColumn>& columns)
 {
-    // The numbers taken from `start` on, in order, read at once: a look per
-    // second would cost a server a round trip for every bill of the same second.
-    constexpr int batch = 1000;
     QStringList selects;
     for (const NumberColumn& c : columns)
         selects << QStringLiteral("select %2 from %1 where %2>=:no").arg(c.table, c.column);
-    db::Statement taken(connection, selects.join(QStringLiteral(" union ")) + QStringLiteral(" order by 1 limit %1").arg(batch));
-    QDateTime moment = start;
-    QString number = moment.toString(DataHelpers::timeStampFormat);
+    return selects.join(QStringLiteral(" union ")) + QStringLiteral(" order by 1 limit %1").arg(numbersPerLook);
+}
+
+} // namespace
+
+FreeNumber::FreeNumber(db::Connection& connection, const QList<NumberColumn>& columns, const QDateTime& start)
+    : m_taken(connection, takenNumbersSql(columns)), m_moment(start)
+{
+    m_taken.bind(QStringLiteral("no"), m_moment.toString(DataHelpers::timeStampFormat));
+    m_taken.start();
+}
+
+QString FreeNumber::value()
+{
+    QString number = m_moment.toString(DataHelpers::timeStampFormat);
     for (;;) {
-        taken.reset();
-        taken.bind(QStringLiteral("no"), number);
         int seen = 0;
-        for (; taken.next(); ++seen) {
-            const QString used = taken.textValue(0);
+        for (; m_taken.next(); ++seen) {
+            const QString used = m_taken.textValue(0);
             if (used > number)
                 return number;
             if (used == number) {
-                moment = moment.addSecs(1);
-                number = moment.toString(DataHelpers::timeStampFormat);
+                m_moment = m_moment.addSecs(1);
+                number = m_moment.toString(DataHelpers::timeStampFormat);
             }
         }
-        if (seen < batch)
+        if (seen < numbersPerLook)
             return number;
+        m_taken.reset();
+        m_taken.bind(QStringLiteral("no"), number);
     }
+}
+
+QString nextFreeNumber(db::Connection& connection, const QList<NumberColumn>& columns, const QDateTime& start)
+{
+    return FreeNumber(connection, columns, start).value();
+}
+
+FreeNumber freeBillNo(db::Connection& connection, const QDateTime& start)
+{
+    const QString no = QStringLiteral("bill_no");
+    return FreeNumber(connection,
+                      {{QStringLiteral("inmain"), no}, {QStringLiteral("ingoods"), no},
+                       {QStringLiteral("outmain"), no}, {QStringLiteral("outgoods"), no}},
+                      start);
 }
 
 QString nextFreeBillNo(db::Connection& connection, const QDateTime& start)
 {
-    const QString no = QStringLiteral("bill_no");
-    return nextFreeNumber(connection,
-                          {{QStringLiteral("inmain"), no}, {QStringLiteral("ingoods"), no},
-                           {QStringLiteral("outmain"), no}, {QStringLiteral("outgoods"), no}},
-                          start);
+    return freeBillNo(connection, start).value();
 }
 
 } // namespace StockPosting

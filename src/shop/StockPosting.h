@@ -1,10 +1,11 @@
 #pragma once
 
+#include "db/Statement.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
-
-class QDateTime;
 
 namespace db {
 class Connection;
@@ -72,6 +73,18 @@ struct NumberColumn {
 // The first number "yyyyMMddhhmmss" from `start` on, second by second, that
 // none of `columns` holds yet.
 QString nextFreeNumber(db::Connection& connection, const QList<NumberColumn>& columns, const QDateTime& start);
+
+// nextFreeNumber asked at once (db::Statement::start) and read by value().
+class FreeNumber {
+public:
+    FreeNumber(db::Connection& connection, const QList<NumberColumn>& columns, const QDateTime& start);
+    QString value();
+
+private:
+    db::Statement m_taken;
+    QDateTime m_moment;
+};
+FreeNumber freeBillNo(db::Connection& connection, const QDateTime& start);
 
 // The first bill number from `start` on, second by second, that no bill header
 // or bill line of any kind uses yet ("yyyyMMddhhmmss").

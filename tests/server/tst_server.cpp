@@ -16,6 +16,7 @@
 #include "db/Statement.h"
 #include "db/TableCopy.h"
 #include "db/Transaction.h"
+#include "shop/OperationLog.h"
 #include "maintenance/TFrmRestore.h"
 #include "shop/BackupFiles.h"
 #include "shop/BillStore.h"
@@ -28,6 +29,7 @@
 #include <QtTest>
 
 using StockPosting::BillKind;
+using StockPosting::BillLine;
 
 class TestServerMode : public QObject {
     Q_OBJECT
@@ -40,6 +42,7 @@ private slots:
     void writeLockWaitEndsWithAClearMessage();
     void lostConnectionLeavesNoPartOfTheSave();
     void restartedServerGoesUnnoticed();
+    void billSavesInFewRoundTripsAsOnTheFile();
     void unreachableServerIsToldWithoutAnyLostChange();
     void upgradeBacksUpTheServerItsConnectionIsOn();
     void fileCopiesIntoAnEmptyServer();
@@ -73,6 +76,32 @@ QVariant scalar(db::Connection& connection, const QString& sql)
 {
     db::Statement s(connection, sql);
     return s.next() ? s.value(0) : QVariant();
+}
+
+// Every row of `sql`, its columns joined, numbers as numbers whatever the engine's type.
+QStringList rows(db::Connection& connection, const QString& sql)
+{
+    db::Statement s(connection, sql);
+    QStringList all;
+    while (s.next()) {
+        QStringList row;
+        for (int column = 0; column < s.columnCount(); ++column) {
+            const QVariant value = s.value(column);
+            row << (value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 12) : value.toString());
+        }
+        all << row.join(QLatin1Char('|'));
+    }
+    return all;
+}
+
+BillStore::Bill fiftyLines(const QString& billNo, const QString& company, const QList<BillLine>& cycle)
+{
+    BillStore::Bill b;
+    b.billNo = billNo;
+    b.header = {{QStringLiteral("bill_date"), QDate(2024, 3, 5)}, {QStringLiteral("comp_code"), company}};
+    for (int i = 0; i < 50; ++i)
+        b.lines << cycle.at(i % cycle.size());
+    return b;
 }
 
 } // namespace
@@ -135,9 +164,12 @@ void TestServerMode::writeLockWaitEndsWithAClearMessage()
     db::Connection other;
     app.openAnother(other);
     other.execute("set lock_timeout=200");
+    // The lock is taken with a transaction's first round trip.
     db::Transaction holding(app.dataModule().AdoConn, db::Transaction::Write);
+    scalar(app.dataModule().AdoConn, "select 1");
     try {
         db::Transaction waiting(other, db::Transaction::Write);
+        scalar(other, "select 1");
         QFAIL("the second writer did not wait");
     } catch (const db::Error& e) {
         QCOMPARE(e.kind(), db::Error::LockTimeout);
@@ -200,6 +232,65 @@ void TestServerMode::restartedServerGoesUnnoticed()
     dropConnection();
     BillStore::save(c, BillKind::Sale, sale("G1", 3));
     QCOMPARE(app.scalar("select gods_amou from storemain").toDouble(), 7.0);
+}
+
+// A bill of 50 lines is stored in at most 4 round trips, whatever its kind, a new
+// one or an edit, a sale on credit and with a member's card among them; and the
+// server keeps exactly what the file keeps of the same bills: lines, stock,
+// moving-average cost (new stock records among them), points and log.
+void TestServerMode::billSavesInFewRoundTripsAsOnTheFile()
+{
+    TestApp app;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shop.mdb");
+    DatabaseFile::createIfMissing(path);
+    db::Connection file;
+    DatabaseFile::open(file, path);
+    db::Connection& server = app.dataModule().AdoConn;
+    // G1 is in stock; G2 and G3 have no stock record until the first bill moves them.
+    for (db::Connection* c : {&file, &server}) {
+        c->execute("insert into goods (gods_code, gods_name, valu_in) values ('G1', 'a', 4), ('G2', 'b', 7), ('G3', 'c', null)");
+        c->execute("insert into storemain (gods_code, gods_amou, cost_pric) values ('G1', 3, 5)");
+        c->execute("insert into company (comp_code, comp_name, cred_limit) values ('C1', '客户', 100000)");
+        c->execute("insert into memblevel (level_name, point_rate) values ('L9', 2)");
+        c->execute("insert into member (card_no, level_name, points) values ('M1', 'L9', 10)");
+    }
+    const BillStore::Bill purchase =
+        fiftyLines("20240305090000", "c1", {{"g1", 2, 6.5, {}}, {"G2", 3, 8, {}}, {"G2", 1, 9.25, {}}, {"G3", 1, 2, {}}});
+    BillStore::Bill sale = fiftyLines("20240305100000", "C1", {{"G1", 1, 12, {}}, {"G3", 2, 3, {}}});
+    sale.header.append({QStringLiteral("card_no"), QStringLiteral("M1")});
+    const BillStore::Bill customerReturn = fiftyLines(
+        "20240305110000", "C1", {{"G1", 1, 12, {}}, {"G3", 1, 3, StockPosting::notIntoStock}, {"G2", 1, 10, StockPosting::atCost}});
+    const BillStore::Bill supplierReturn = fiftyLines("20240305120000", "C1", {{"G2", 1, 8, {}}});
+    const QList<std::pair<BillKind, BillStore::Bill>> saves = {{BillKind::Purchase, purchase},
+                                                              {BillKind::Sale, sale},
+                                                              {BillKind::CustomerReturn, customerReturn},
+                                                              {BillKind::SupplierReturn, supplierReturn}};
+    for (const auto& [kind, bill] : saves) {
+        BillStore::save(file, kind, bill);
+        const int before = server.roundTrips();
+        BillStore::save(server, kind, bill);
+        QVERIFY2(server.roundTrips() - before <= 4, qPrintable(QString::number(server.roundTrips() - before)));
+    }
+    // An edit: the purchase taken back out and stored again with other prices.
+    for (db::Connection* c : {&file, &server}) {
+        BillStore::Bill edited = fiftyLines("20240305090000", "C1", {{"G1", 1, 7, {}}, {"G2", 2, 8.5, {}}});
+        edited.headerId = scalar(*c, "select in_id from inmain where bill_no='20240305090000'").toLongLong();
+        const int before = c->roundTrips();
+        BillStore::save(*c, BillKind::Purchase, edited);
+        QVERIFY(c->roundTrips() - before <= 4);
+    }
+    QCOMPARE(file.roundTrips(), 0);
+    for (const char* sql : {"select gods_code, gods_amou, round(cost_pric, 6) from storemain order by gods_code",
+                            "select bill_no, gods_code, sub_amou, unit_pric, remark from ingoods order by in_id",
+                            "select bill_no, gods_code, sub_amou, unit_pric, remark from outgoods order by in_id",
+                            "select bill_no, bill_type, comp_code, shou_tota from inmain order by bill_no",
+                            "select bill_no, bill_type, comp_code, shou_tota from outmain order by bill_no",
+                            "select card_no, bill_no, kind, points from membpoint order by bill_no, kind",
+                            "select card_no, points from member order by card_no",
+                            "select win_name, act_name, log_key, summary, detail from oper_log where log_key like '2024%' order by log_id"})
+        QCOMPARE(rows(server, sql), rows(file, sql));
+    QCOMPARE(rows(server, "select count(*) from storemain where gods_code in ('G2', 'G3')"), QStringList({"2"}));
 }
 
 // A read that cannot reach the server again says so, and speaks of no lost change.

@@ -26,8 +26,8 @@ sockaddr_un unixAddress(const QString& path)
     return address;
 }
 
-// A simple query "commit", as the program sends it.
-const QByteArray commitMessage("Q\0\0\0\x0b" "commit\0", 12);
+// The "commit" as the program sends it: parsed in the pipeline of the save's last round trip.
+const QByteArray commitMessage("P\0\0\0\x0e\0" "commit\0\0\0", 15);
 
 struct Pair {
     int client;
