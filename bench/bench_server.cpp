@@ -22,7 +22,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,21 +110,31 @@ std::vector<RankRow> bareRanking(PGconn* pg, const statistics::Query& query)
     return rows;
 }
 
-// The lines read bare through libpq into plain structs: what opening them must cost at least.
+// The lines read bare through libpq into plain structs, every column the
+// dataset holds, numbers as numbers, NULL told apart (no text, NaN): what
+// opening them must cost at least.
 struct LineRow {
     long long id;
-    std::string bill, code, remark;
-    double amount, price;
+    std::optional<std::string> bill, code, remark, markdown;
+    double amount, price, listPrice;
 };
 
 size_t bareOpenAll(PGconn* pg)
 {
-    PGresult* r = PQexec(pg, "select in_id,bill_no,gods_code,sub_amou,unit_pric,remark from outgoods order by in_id");
+    PGresult* r = PQexec(pg, "select * from outgoods order by in_id");
+    const auto number = [r](int row, int column) {
+        return PQgetisnull(r, row, column) ? std::nan("") : atof(PQgetvalue(r, row, column));
+    };
+    const auto text = [r](int row, int column) -> std::optional<std::string> {
+        if (PQgetisnull(r, row, column))
+            return std::nullopt;
+        return std::string(PQgetvalue(r, row, column), size_t(PQgetlength(r, row, column)));
+    };
     std::vector<LineRow> rows;
     rows.reserve(size_t(PQntuples(r)));
     for (int i = 0; i < PQntuples(r); ++i)
-        rows.push_back({atoll(PQgetvalue(r, i, 0)), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 5),
-                        atof(PQgetvalue(r, i, 3)), atof(PQgetvalue(r, i, 4))});
+        rows.push_back({atoll(PQgetvalue(r, i, 0)), text(i, 1), text(i, 2), text(i, 5), text(i, 7), number(i, 3),
+                        number(i, 4), number(i, 6)});
     PQclear(r);
     return rows.size();
 }

@@ -210,7 +210,7 @@ QString Dataset::effectiveSql()
 
     m_baseTable.clear();
     m_identity = Identity::ReadOnly;
-    m_rowIdColumn = false;
+    m_rowIdInjected = false;
     const QRegularExpressionMatch match = fromClause.match(m_sql);
     if (!match.hasMatch() || !Schema::table(match.captured(1)) || multiTable.match(m_sql).hasMatch()
         || aggregate.match(m_sql.left(match.capturedStart(0))).hasMatch())
@@ -231,19 +231,27 @@ QString Dataset::effectiveSql()
     const QRegularExpressionMatch select = leadingSelect.match(sql);
     if (!select.hasMatch())
         return m_sql;
+    m_identity = Identity::RowId;
+    // Every column of a table with a counter holds the rowid already: the
+    // server need not send it twice.
+    const QStringView columns = QStringView(m_sql).mid(select.capturedEnd(), match.capturedStart(0) - select.capturedEnd());
+    if (columns.trimmed() == QLatin1String("*") && Schema::counterColumn(m_baseTable))
+        return m_sql;
     sql.replace(select.capturedStart(), select.capturedLength(),
                 QStringLiteral("select %1.%2 as __rowid__, ").arg(alias, Schema::rowIdColumn(m_baseTable)));
-    m_identity = Identity::RowId;
-    m_rowIdColumn = true;
+    m_rowIdInjected = true;
     return sql;
 }
 
 void Dataset::prepareFields(Statement& statement)
 {
-    const int first = m_rowIdColumn ? 1 : 0;
+    const int first = m_rowIdInjected ? 1 : 0;
     QHash<QString, int> columnByName;
     for (int c = statement.columnCount() - 1; c >= first; --c)
         columnByName.insert(statement.columnName(c).toLower(), c);
+    m_rowIdColumn = m_identity != Identity::RowId ? -1
+                    : m_rowIdInjected             ? 0
+                                                  : columnByName.value(Schema::rowIdColumn(m_baseTable).toLower(), -1);
 
     QList<Field> fields;
     if (m_declaredData) {
@@ -338,27 +346,35 @@ void Dataset::readRows(Statement& statement)
         for (int s = 0; s < slotCount; ++s) {
             const int column = m_columnOfSlot.at(s);
             DatasetColumn& target = columns[size_t(s)];
-            if (statement.isNull(column)) {
-                target.appendNull();
-                continue;
-            }
+            // A text read is NULL by itself: one call to the engine for it, not two.
             switch (target.type()) {
-            case FieldType::String:
-                target.appendText(statement.utf8Text(column));
+            case FieldType::String: {
+                const QByteArrayView text = statement.utf8Text(column);
+                if (text.isNull())
+                    target.appendNull();
+                else
+                    target.appendText(text);
                 break;
-            case FieldType::Double:
-                target.appendDouble(statement.doubleValue(column));
-                break;
-            case FieldType::Integer:
-                target.appendInteger(statement.intValue(column));
-                break;
+            }
             case FieldType::DateTime:
                 target.appendStoredDateTime(statement.utf8Text(column));
                 break;
+            case FieldType::Double:
+                if (statement.isNull(column))
+                    target.appendNull();
+                else
+                    target.appendDouble(statement.doubleValue(column));
+                break;
+            case FieldType::Integer:
+                if (statement.isNull(column))
+                    target.appendNull();
+                else
+                    target.appendInteger(statement.intValue(column));
+                break;
             }
         }
-        if (m_rowIdColumn)
-            rowIds.push_back(statement.intValue(0));
+        if (m_rowIdColumn >= 0)
+            rowIds.push_back(statement.intValue(m_rowIdColumn));
     }
     const qsizetype records = columns.empty() ? qsizetype(rowIds.size()) : columns.front().size();
 

@@ -226,7 +226,8 @@ private:
     QList<int> m_groupOfField;           // look-up field -> its look-up group, or -1
     QList<LookupGroup> m_lookupGroups;
     bool m_declaredData = false;         // persistent data fields were declared
-    bool m_rowIdColumn = false;          // the statement's first column is the injected rowid
+    bool m_rowIdInjected = false;        // the statement's first column is an added rowid
+    int m_rowIdColumn = -1;              // the statement column holding each row's rowid, or -1
 
     QString m_baseTable;
     Identity m_identity = Identity::ReadOnly;

@@ -48,7 +48,7 @@ int Dataset::addRecord()
     for (DatasetColumn& column : m_columns)
         column.appendNull();
     const int record = m_columns.empty() ? int(m_rowIds.size()) : int(m_columns.front().size()) - 1;
-    if (m_rowIdColumn)
+    if (m_rowIdColumn >= 0)
         m_rowIds.push_back(0);
     // A record number can come back after a drop: forget what was found for the old one.
     forgetLookups(record);
@@ -62,7 +62,7 @@ void Dataset::dropRecord(int record)
         return;
     for (DatasetColumn& column : m_columns)
         column.removeLast();
-    if (m_rowIdColumn)
+    if (m_rowIdColumn >= 0)
         m_rowIds.pop_back();
 }
 

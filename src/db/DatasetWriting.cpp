@@ -120,7 +120,7 @@ void Dataset::writeDelete(int record, const QList<QVariant>& original)
 // A row the engine has just numbered shows its counter column too.
 void Dataset::takeNewRowId(int record, qint64 rowId)
 {
-    if (m_rowIdColumn)
+    if (m_rowIdColumn >= 0)
         m_rowIds[size_t(record)] = rowId;
     if (!rowId)
         return;

@@ -7,25 +7,24 @@ namespace db {
 
 namespace {
 
-// Compares without converting: the codes and numbers that repeat are ASCII.
+// The same text, told without converting: the codes and numbers that repeat are ASCII.
+bool sameAscii(const QString& text, QByteArrayView utf8)
+{
+    if (text.size() != utf8.size())
+        return false;
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x80 || chars[i].unicode() != byte)
+            return false;
+    }
+    return true;
+}
+
 bool sameText(const QString& text, QByteArrayView utf8)
 {
-    if (text.size() == utf8.size()) {
-        const QChar* chars = text.constData();
-        qsizetype i = 0;
-        for (; i < utf8.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(utf8[i]);
-            if (byte >= 0x80)
-                break;
-            if (chars[i].unicode() != byte)
-                return false;
-        }
-        if (i == utf8.size())
-            return true;
-    } else if (text.size() > utf8.size()) {
-        return false;   // UTF-8 never takes fewer bytes than UTF-16 code units
-    }
-    return text == QString::fromUtf8(utf8);
+    // UTF-8 never takes fewer bytes than UTF-16 code units.
+    return sameAscii(text, utf8) || (text.size() <= utf8.size() && text == QString::fromUtf8(utf8));
 }
 
 } // namespace
@@ -71,10 +70,13 @@ size_t TextPool::place(quint32 hash, Same same)
 
 quint32 TextPool::intern(QByteArrayView utf8)
 {
+    if (m_lastRead < m_texts.size() && sameAscii(m_texts[m_lastRead], utf8))
+        return m_lastRead;
     const auto hash = quint32(qHash(utf8));
     const size_t position = place(hash, [utf8](const QString& text) { return sameText(text, utf8); });
     const quint32 entry = m_table[position].entry;
-    return entry ? entry - 1 : insert(QString::fromUtf8(utf8), hash, position);
+    m_lastRead = entry ? entry - 1 : insert(QString::fromUtf8(utf8), hash, position);
+    return m_lastRead;
 }
 
 quint32 TextPool::intern(const QString& text)

@@ -32,6 +32,7 @@ private:
 
     std::vector<QString> m_texts;
     std::vector<Slot> m_table;
+    quint32 m_lastRead = 0;   // the id the last read text got: the lines of a bill repeat their number
 };
 
 } // namespace db

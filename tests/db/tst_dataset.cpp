@@ -32,6 +32,7 @@ private slots:
     void cancelBatchAfterManyEditsRestoresEveryRow();
     void lookupFollowsSourceRowChangesAndRemovals();
     void reopenedWithOtherFields();
+    void rowsAlikeButForTheirCounterAreWrittenOneByOne();
 };
 
 void TestDataset::batchChangesWaitForUpdateBatch()
@@ -604,6 +605,37 @@ void TestDataset::reopenedWithOtherFields()
     QCOMPARE(q->fieldNames(), QStringList({"gods_code"}));
     QVERIFY(!q->hasField("x"));
     QCOMPARE(q->text("gods_code"), QString("G1"));
+}
+
+// A row is found by its counter whether the statement reads it among every
+// column or not at all.
+void TestDataset::rowsAlikeButForTheirCounterAreWrittenOneByOne()
+{
+    TestApp app;
+    for (int i = 0; i < 3; ++i)
+        app.exec("insert into ingoods (bill_no, gods_code, sub_amou) values ('B1', 'G1', 1)");
+    const qint64 first = app.scalar("select min(in_id) from ingoods").toLongLong();
+    Dataset* q = app.dataModule().TempQ;
+    q->setSql("select * from ingoods order by in_id");
+    q->open();
+    QCOMPARE(q->fieldNames().first(), QString("in_id"));
+    q->moveTo(1);
+    q->setValue("sub_amou", 5.0);
+    q->post();
+    q->moveTo(0);
+    q->remove();
+    QCOMPARE(app.scalar("select count(*) from ingoods").toInt(), 2);
+    QCOMPARE(app.scalar("select sub_amou from ingoods where in_id=" + QString::number(first + 1)).toDouble(), 5.0);
+    QCOMPARE(app.scalar("select sub_amou from ingoods where in_id=" + QString::number(first + 2)).toDouble(), 1.0);
+
+    q->setSql("select bill_no, sub_amou from ingoods order by in_id");
+    q->open();
+    QCOMPARE(q->fieldNames(), QStringList({"bill_no", "sub_amou"}));
+    q->moveTo(1);
+    q->setValue("sub_amou", 7.0);
+    q->post();
+    QCOMPARE(app.scalar("select sub_amou from ingoods where in_id=" + QString::number(first + 1)).toDouble(), 5.0);
+    QCOMPARE(app.scalar("select sub_amou from ingoods where in_id=" + QString::number(first + 2)).toDouble(), 7.0);
 }
 
 QTEST_MAIN(TestDataset)

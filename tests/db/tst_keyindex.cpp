@@ -12,6 +12,7 @@ private slots:
     void keyFindsItsFirstRowIgnoringCase();
     void everyKeyIsFoundAfterTheTableGrows();
     void poolKeepsEachTextOnceUnderOneId();
+    void poolTellsARepeatedTextFromOneOfTheSameBytes();
 };
 
 void TestKeyIndex::keyFindsItsFirstRowIgnoringCase()
@@ -68,6 +69,22 @@ void TestKeyIndex::poolKeepsEachTextOnceUnderOneId()
     QCOMPARE(same, 3000);
     QCOMPARE(pool.size(), before + 3000);
     QCOMPARE(pool.intern(QByteArrayView("衬衫")), shirt);
+}
+
+// A text read again at once takes a short way to its id: it must still be the same text.
+void TestKeyIndex::poolTellsARepeatedTextFromOneOfTheSameBytes()
+{
+    db::TextPool pool;
+    const quint32 bill = pool.intern(QByteArrayView("B0001"));
+    QCOMPARE(pool.intern(QByteArrayView("B0001")), bill);
+    QVERIFY(pool.intern(QByteArrayView("B0002")) != bill);
+    // "Ã©" read, then "é": its two UTF-8 bytes are the two characters just read.
+    const quint32 twoChars = pool.intern(QByteArrayView("\xC3\x83\xC2\xA9"));
+    const quint32 accent = pool.intern(QByteArrayView("\xC3\xA9"));
+    QVERIFY(accent != twoChars);
+    QCOMPARE(pool.text(accent), QString::fromUtf8("\xC3\xA9"));
+    QCOMPARE(pool.intern(QByteArrayView("\xC3\xA9")), accent);
+    QCOMPARE(pool.intern(QByteArrayView("\xC3\x83\xC2\xA9")), twoChars);
 }
 
 QTEST_MAIN(TestKeyIndex)
