@@ -90,6 +90,22 @@ void adjust(TestApp& app, const QDateTime& moment, const Quantities& quantities)
              StockSheet::Outcome::Saved);
 }
 
+// Each turnover row's key and its stock's value at the range's start and end, in order.
+struct Ends {
+    const char* key;
+    double opening;
+    double closing;
+};
+void compareEnds(const QList<TurnoverRow>& rows, const QList<Ends>& expected)
+{
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).key, QString::fromUtf8(expected.at(i).key));
+        QCOMPARE(rows.at(i).openingValue, expected.at(i).opening);
+        QCOMPARE(rows.at(i).closingValue, expected.at(i).closing);
+    }
+}
+
 // A count dated `day`.
 void count(TestApp& app, const QDate& day, const Quantities& quantities)
 {
@@ -492,14 +508,9 @@ void TestStyleAnalysis::turnoverTakesBackAdjustmentsInAndAfterTheRange()
     adjust(app, QDateTime(QDate(2026, 4, 1), QTime(0, 0)), {{"A-1", 8}});
 
     const QList<TurnoverRow> rows = turnover(c, Grouping::Style, march);
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).key, QStringLiteral("A"));
     QCOMPARE(rows.at(0).stock, 8.0);
-    QCOMPARE(rows.at(0).openingValue, 100.0);   // 10 before the adjustment down to 7
-    QCOMPARE(rows.at(0).closingValue, 50.0);    // 7 less the sale of 2; April's 3 taken back
-    QCOMPARE(rows.at(1).key, QStringLiteral("B 1"));
-    QCOMPARE(rows.at(1).openingValue, 4 * 2.0);
-    QCOMPARE(rows.at(1).closingValue, 7 * 2.0);
+    // A: 10 before the adjustment down to 7; 7 less the sale of 2, April's 3 taken back.
+    compareEnds(rows, {{"A", 100.0, 50.0}, {"B 1", 4 * 2.0, 7 * 2.0}});
 }
 
 // An opening-stock import moves the stock as an adjustment does; one that only
@@ -521,14 +532,9 @@ void TestStyleAnalysis::turnoverTakesBackOpeningStockChanges()
             {{"A-1", 9.0, {}, true, false}, {"B 1", {}, 3.0, false, true}});
 
     const QList<TurnoverRow> rows = turnover(c, Grouping::Style, march);
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).key, QStringLiteral("A"));
     QCOMPARE(rows.at(0).stock, 9.0);
-    QCOMPARE(rows.at(0).openingValue, 100.0);   // 10 before the import down to 6
-    QCOMPARE(rows.at(0).closingValue, 40.0);    // 6 less the sale of 2; April's 5 taken back
-    QCOMPARE(rows.at(1).key, QStringLiteral("B 1"));
-    QCOMPARE(rows.at(1).openingValue, 4 * 3.0);
-    QCOMPARE(rows.at(1).closingValue, 4 * 3.0);
+    // A: 10 before the import down to 6; 6 less the sale of 2, April's 5 taken back.
+    compareEnds(rows, {{"A", 100.0, 40.0}, {"B 1", 4 * 3.0, 4 * 3.0}});
 }
 
 void TestStyleAnalysis::turnoverStockAgreesWithTheMonthMovement()
